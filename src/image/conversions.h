@@ -1,0 +1,47 @@
+// Number and text conversions: hexadecimal, binary and octal digit strings,
+// byte strings, fixed-width padding, fixed-width item lists and the decimal
+// layout of numbers. Positions are 1-based; all functions are pure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lmr {
+
+// Padding and pieces.
+std::string PadRight(int width, std::string_view text);
+std::string PadLeft(int width, std::string_view text);
+std::string DropRight(std::string_view text, int n);
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view repl);
+std::string Trim(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string ToUpper(std::string_view text);
+
+// Bytes and digits.
+std::string BytesToHex(std::string_view bytes);
+std::string HexToBytes(std::string_view text);
+std::string HexToBin(std::string_view text);
+std::string OctToBin(std::string_view text);
+std::string BinToHex(std::string_view bits);
+std::string BinToOct(std::string_view bits);
+// Two's complement by digit count: 1-4 digits 16-bit, 5-8 digits 32-bit.
+int32_t HexValue(std::string_view digits);
+// The same digits read as a plain non-negative number.
+uint32_t HexValueUnsigned(std::string_view digits);
+bool IsBcdBytes(std::string_view bytes);
+bool AllCharsIn(std::string_view text, std::string_view set);
+
+// Fixed-width lists.
+std::string Item(std::string_view list, int n, int width);
+int FindItem(std::string_view list, std::string_view item);
+int ItemIndex(std::string_view list, std::string_view item);
+int FindItemTrimmed(std::string_view list, std::string_view item);
+int ItemIndexTrimmed(std::string_view list, std::string_view item);
+
+// Numbers.
+std::string FormatDecimal(std::string_view number, int int_width, int frac_width, char point = '.');
+// Nearest integer, halves to the even neighbour.
+int64_t RoundHalfEven(double x);
+
+}  // namespace lmr

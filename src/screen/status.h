@@ -1,0 +1,29 @@
+// The status line on the bottom row, the pending error, and the cell colour
+// operations that highlights use.
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+#include "screen/ui.h"
+
+namespace lmr {
+
+void ClearError(Ui& ui);
+int GetError(const Ui& ui);
+void SetError(Ui& ui, int code);
+
+void ShowStatus(Ui& ui, std::string_view text);
+void ShowMessage(Ui& ui, int fg, int bg, std::string_view text);
+
+// Sets RichDisplay from what the console can show.
+void ProbeRichDisplay(Ui& ui);
+// Measures the console, waiting while it is smaller than 80 x 25, and resizes
+// the screen memory (which clears it).
+void DetectScreenSize(Ui& ui);
+
+void InvertCells(Ui& ui, int row, int col, int count);
+std::pair<int, int> CellColours(const Ui& ui, int row, int col);  // (fg, bg)
+void UseCellColours(Ui& ui, int row, int col);
+
+}  // namespace lmr

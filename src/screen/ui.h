@@ -1,0 +1,42 @@
+// The state every drawing and key-reading operation shares: the console, the
+// screen memory, the pending error and the status line, MenuPath, and the
+// few flags the widgets keep between calls.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "screen/display.h"
+#include "startup/definition.h"
+
+namespace lmr {
+
+struct InvertRun {
+  int row = 0;
+  int col = 0;
+  int count = 0;
+};
+
+struct Ui {
+  Console* console = nullptr;
+  Display display;
+  bool rich_display = true;  // RichDisplay
+  bool reserve_mode = false;
+  int error_code = 0;  // ErrorCode: pending error number, 0 when none
+  std::string status_title;
+  const std::array<std::string, kMessageCount + 1>* messages = nullptr;
+  std::string menu_path = "61";  // MenuPath
+  InvertRun inverted;           // the run InvertCells remembers
+  bool overtype_mode = false;    // OvertypeMode
+  int redraw_level = 0;          // RedrawLevel
+  int view_row = 1;              // the current edit screen's ViewRow and
+  int view_height = 23;          // ViewHeight, for pop-up placement
+};
+
+// The active code: the numeric value of MenuPath's last two characters.
+int ActiveCode(const Ui& ui);
+
+// Sends the screen memory to the console.
+void Refresh(Ui& ui);
+
+}  // namespace lmr

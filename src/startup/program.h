@@ -1,0 +1,39 @@
+// The program-wide state: built by start-up, passed by reference.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "editor/page.h"
+#include "image/clone_image.h"
+#include "platform/console.h"
+#include "screen/ui.h"
+#include "startup/definition.h"
+
+namespace lmr {
+
+struct Settings {
+  std::string program_dir;      // ProgramDir, ending in "/"
+  std::string definition_name;  // the definition file's name
+  std::string image_name;       // the default image's name
+  std::string current_file;     // CurrentFile
+  int com_port = 1;             // ComPort
+  bool reserve_mode = false;    // ReserveMode
+  int serial_speed = 2400;      // SerialSpeed
+  std::string com1_device = "/dev/ttyS0";
+  std::string com2_device = "/dev/ttyS1";
+  std::string print_to;    // --print-to=FILE, else the spooler
+  std::string trace_file;  // --trace=FILE
+};
+
+struct Program {
+  Settings settings;
+  Definition def;
+  CloneImage image;
+  std::unique_ptr<Console> console;
+  Ui ui;
+  PageLines page;
+  std::string script_queue;  // ScriptQueue
+};
+
+}  // namespace lmr
