@@ -1,0 +1,9 @@
+#include "image/format.h"
+
+namespace lmr {
+
+std::string FormatField(const FieldSource&, int, int, int&) {
+  return "";
+}
+
+}  // namespace lmr
