@@ -1,0 +1,148 @@
+#include "editor/edit_screen.h"
+
+#include <algorithm>
+
+#include "image/format.h"
+#include "platform/paths.h"
+#include "screen/display.h"
+#include "screen/keys.h"
+#include "screen/status.h"
+#include "image/conversions.h"
+
+namespace lmr {
+namespace {
+
+// The column of the two row-marker cells, or 0 for none.
+int MarkerColumn(int code, const ScreenHeader& h, int kind) {
+  switch (code) {
+    case 61:
+    case 63:
+      return h.view_column + 2;
+    case 62:
+      if (kind >= 121 && kind <= 123) return h.view_column + 2;
+      if (kind >= 124 && kind <= 126) return 25;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Screen 62 marks the code of the current field: 1-16 or 17-32.
+int CodeGroup(int kind) {
+  if (kind >= 121 && kind <= 123) return 1;
+  if (kind >= 124 && kind <= 126) return 2;
+  return 0;
+}
+
+bool IsNavigationNoOp(const KeyCode& key) {
+  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab ||
+         key == KeyHome || key == KeyEnd || key == KeyIns || key == KeyDel ||
+         key == KeyCtrlLeft || key == KeyCtrlRight;
+}
+
+// Writes the field's freshly formatted value into the page line.
+void Reformat(EditContext& ctx, int code, const ScreenField& field, int record, std::string& line) {
+  FieldSource source{ctx.image, ctx.def.field_table, ctx.def.radio_type, code};
+  int width = field.width;
+  std::string text = FormatField(source, field.field_kind, record, width);
+  size_t at = static_cast<size_t>(std::max(0, field.column - 1));
+  if (at >= line.size()) return;
+  size_t n = std::min({text.size(), static_cast<size_t>(std::max(0, width)), line.size() - at});
+  line.replace(at, n, text.substr(0, n));
+}
+
+}  // namespace
+
+KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
+                   const std::string& current_file) {
+  Ui& ui = ctx.ui;
+  Display& d = ui.display;
+  ScreenHeader& h = screen.header;
+  const int code = ActiveCode(ui);
+  ui.view_row = h.view_row;
+  ui.view_height = h.view_height;
+  d.SetColour(7, 0);
+  ui.redraw_level = 1;
+  bool first_key = true;
+  KeyCode key;
+  for (;;) {
+    const int old_line = h.current_line;
+    const int old_field = h.current_field;
+    int d_line = 0;
+    int d_field = 0;
+    d.SetColour(7, 0);
+    const int row = h.current_line - h.top_line + h.view_row;
+    if (ui.redraw_level == 1) {
+      d.PrintAt(row, h.view_column, DrawPageLine(ui, h, page[h.current_line], h.fixed_width));
+    } else if (ui.redraw_level == 2) {
+      DrawPage(ui, screen, page);
+    }
+    const ScreenField& field = screen.fields[h.current_field - 1];
+    const int marker = MarkerColumn(code, h, field.field_kind);
+    if (marker != 0 && CellColours(ui, row, marker).first == 7) InvertCells(ui, row, marker, 2);
+    const int field_col = field.column - h.left_column + h.view_column;
+    InvertCells(ui, row, field_col, field.width);
+    if (CellColours(ui, row, field_col).first == 7) InvertCells(ui, row, field_col, field.width);
+    ui.redraw_level = 0;
+    key = WaitKey(ui);
+    ClearError(ui);
+    if (first_key) {
+      ShowStatus(ui, ToUpper(SplitPath(current_file).name));
+      first_key = false;
+    }
+    if (key == KeyLeft || key == CtrlKey(19)) {
+      d_field = -1;
+    } else if (key == KeyRight || key == CtrlKey(4)) {
+      d_field = 1;
+    } else if (key == KeyUp || key == CtrlKey(5)) {
+      d_line = -1;
+    } else if (key == KeyDown || key == CtrlKey(24)) {
+      d_line = 1;
+    } else if (key == KeyEsc) {
+      ui.menu_path = ui.menu_path.substr(ui.menu_path.size() - 2) + "00";
+      break;
+    } else if (IsNavigationNoOp(key)) {
+    } else if (key.size() == 2) {
+      break;
+    } else {
+      const int record = h.current_line - h.header_lines - 1;
+      std::string& line = page[h.current_line];
+      size_t at = static_cast<size_t>(std::max(0, field.column - 1));
+      std::string text = at < line.size() ? line.substr(at, field.width) : std::string();
+      UseCellColours(ui, row, field_col);
+      d.MoveTo(row, field_col);
+      EditField(ctx, field.field_kind, record, text, key);
+      Reformat(ctx, code, field, record, line);
+      ui.redraw_level = std::max(ui.redraw_level, 1);
+      if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {
+        const int partner = field.field_kind == 71 ? 73 : 74;
+        auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
+                               [&](const ScreenField& f) { return f.field_kind == partner; });
+        if (it != screen.fields.end()) Reformat(ctx, code, *it, record, line);
+      }
+      d.SetColour(7, 0);
+    }
+    int new_line = h.current_line + d_line;
+    if (new_line < h.header_lines + 1) ++new_line;
+    if (new_line > h.header_lines + h.line_count) --new_line;
+    int new_field = std::clamp(h.current_field + d_field, 1, static_cast<int>(h.field_count));
+    h.current_line = static_cast<int16_t>(new_line);
+    h.current_field = static_cast<int16_t>(new_field);
+    if (new_line != old_line || new_field != old_field) {
+      InvertCells(ui, 0, 0, 0);
+      const int left = h.left_column;
+      const int top = h.top_line;
+      h.left_column = static_cast<int16_t>(h.left_column + ScrollToField(ui, screen));
+      h.top_line = static_cast<int16_t>(h.top_line + ScrollToLine(ui, screen));
+      if (h.left_column != left || h.top_line != top) ui.redraw_level = 2;
+      if (marker != 0) {
+        const bool group_changed =
+            code == 62 && CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
+        if (new_line != old_line || group_changed) InvertCells(ui, row, marker, 2);
+      }
+    }
+  }
+  return key;
+}
+
+}  // namespace lmr
