@@ -1,0 +1,190 @@
+#include "startup/definition.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "image/conversions.h"
+#include "startup/definition_items.h"
+
+namespace lmr {
+namespace {
+
+struct IntegerField {
+  const char* name;
+  int16_t* target;
+  bool count = false;
+};
+
+// Reads the integers of one record; faults name them "<record> <field><suffix>".
+void ReadIntegers(ItemReader& r, const std::string& record, const std::string& suffix,
+                  std::initializer_list<IntegerField> fields) {
+  for (const IntegerField& f : fields) {
+    std::string what = record + " " + f.name + suffix;
+    *f.target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
+  }
+}
+
+void ReadMenu(ItemReader& r, int m, Menu& menu) {
+  const std::string of = " of menu " + std::to_string(m);
+  ReadIntegers(r, "MenuHeader", of, {{"Row", &menu.row}, {"Column", &menu.column}});
+  menu.title = ReadFixed(r, 8, "MenuHeader Title" + of);
+  ReadIntegers(r, "MenuHeader", of,
+               {{"ItemCount", &menu.item_count, true},
+                {"Width", &menu.width},
+                {"Height", &menu.height},
+                {"Selection", &menu.selection},
+                {"KeyMapIndex", &menu.key_map_index}});
+  menu.items.resize(static_cast<size_t>(menu.item_count));
+  for (int i = 1; i <= menu.item_count; ++i) {
+    MenuItem& item = menu.items[i - 1];
+    const std::string record = "MenuItem " + std::to_string(i);
+    item.label = ReadFixed(r, 13, record + " Label" + of);
+    ReadIntegers(r, record, of,
+                 {{"HotkeyOffset", &item.hotkey_offset},
+                  {"LabelWidth", &item.label_width},
+                  {"RowOffset", &item.row_offset},
+                  {"ColumnOffset", &item.column_offset}});
+  }
+}
+
+void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
+  const std::string of = " of screen " + std::to_string(s);
+  ScreenHeader& h = screen.header;
+  ReadIntegers(r, "ScreenHeader", of,
+               {{"Reserved1", &h.reserved1},
+                {"Reserved2", &h.reserved2},
+                {"TopLine", &h.top_line},
+                {"LeftColumn", &h.left_column},
+                {"HeaderLines", &h.header_lines},
+                {"FixedWidth", &h.fixed_width},
+                {"LineCount", &h.line_count, true},
+                {"FieldCount", &h.field_count, true},
+                {"CurrentLine", &h.current_line},
+                {"CurrentField", &h.current_field},
+                {"PageCount", &h.page_count, true},
+                {"HeadingLine1", &h.heading_lines[0]},
+                {"HeadingLine2", &h.heading_lines[1]},
+                {"HeadingLine3", &h.heading_lines[2]},
+                {"HeadingLine4", &h.heading_lines[3]},
+                {"FooterLine", &h.footer_line},
+                {"BodyLine", &h.body_line},
+                {"ViewColumn", &h.view_column},
+                {"ViewRow", &h.view_row},
+                {"ViewWidth", &h.view_width},
+                {"ViewHeight", &h.view_height}});
+  for (int i = 1; i <= h.line_count; ++i) {
+    std::string line = ReadString(r, "ScreenLine " + std::to_string(i) + of);
+    screen.lines.push_back(rich_display ? line : MapBoxCharacters(line));
+  }
+  screen.fields.resize(static_cast<size_t>(h.field_count));
+  for (int i = 1; i <= h.field_count; ++i) {
+    ScreenField& f = screen.fields[i - 1];
+    ReadIntegers(r, "ScreenField " + std::to_string(i), of,
+                 {{"Column", &f.column},
+                  {"Width", &f.width},
+                  {"ScrollLeft", &f.scroll_left},
+                  {"ScrollRight", &f.scroll_right},
+                  {"FieldKind", &f.field_kind}});
+  }
+  screen.pages.resize(static_cast<size_t>(h.page_count));
+  for (int i = 1; i <= h.page_count; ++i) {
+    PrintPage& p = screen.pages[i - 1];
+    ReadIntegers(r, "PrintPage " + std::to_string(i), of,
+                 {{"FirstColumn", &p.first_column},
+                  {"FirstWidth", &p.first_width},
+                  {"SecondColumn", &p.second_column},
+                  {"SecondWidth", &p.second_width}});
+  }
+}
+
+// FieldCount rows by LineCount columns of its screen, row after row.
+FieldGrid ReadGrid(ItemReader& r, int s, const ScreenHeader& h) {
+  FieldGrid grid;
+  grid.rows = h.field_count;
+  grid.cols = h.line_count;
+  grid.cells.reserve(static_cast<size_t>(grid.rows * grid.cols));
+  for (int row = 1; row <= grid.rows; ++row) {
+    for (int col = 1; col <= grid.cols; ++col) {
+      grid.cells.push_back(ReadInteger(r, "FieldGrid " + std::to_string(s) + " row " +
+                                              std::to_string(row) + " column " +
+                                              std::to_string(col)));
+    }
+  }
+  return grid;
+}
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+}  // namespace
+
+std::string MapBoxCharacters(std::string_view text) {
+  constexpr std::string_view kFrom = "\xC9\xCB\xD1\xBB\xCC\xCE\xD8\xB9\xC8\xCA\xCF\xBC\xCD\xB3\xBA";
+  constexpr std::string_view kTo = "++++++++++++-||";
+  std::string out(text);
+  for (char& c : out) {
+    size_t i = kFrom.find(c);
+    if (i != std::string_view::npos) c = kTo[i];
+  }
+  return out;
+}
+
+Definition ParseDefinition(std::string_view text, std::string_view file_name, bool rich_display) {
+  ItemReader r{text, file_name};
+  Definition def;
+  def.model_code = ReadString(r, "ModelCode");
+  def.model_version = ReadString(r, "ModelVersion");
+  def.radio_type = ReadFixed(r, 1, "RadioType")[0];
+  def.status_title = ReadString(r, "StatusTitle");
+  do {
+    def.banner.push_back(
+        ReadLineItem(r, "BannerText line " + std::to_string(def.banner.size() + 1)));
+  } while (!def.banner.back().empty());
+  for (int m = 1; m <= kMenuCount; ++m) ReadMenu(r, m, def.menus[m]);
+  for (int s = 1; s <= kScreenCount; ++s) ReadScreen(r, s, rich_display, def.screens[s]);
+  def.field_table.grid5 = ReadGrid(r, 5, def.screens[5].header);
+  def.field_table.grid6 = ReadGrid(r, 6, def.screens[6].header);
+  for (int k = 1; k <= kMenuCount; ++k) {
+    def.key_maps[k] = ReadString(r, "MenuKeyMap " + std::to_string(k));
+  }
+  for (int k = 1; k <= kSheetLineCount; ++k) {
+    std::string line = ReadString(r, "SheetLine " + std::to_string(k));
+    def.sheet_lines[k] = rich_display ? line : MapBoxCharacters(line);
+  }
+  for (int k = 1; k <= kFieldKinds; ++k) {
+    ImageField& f = def.field_table.fields[k];
+    ReadIntegers(r, "ImageField " + std::to_string(k), "",
+                 {{"Address", &f.address},
+                  {"Length", &f.length},
+                  {"BitA", &f.bit_a},
+                  {"BitB", &f.bit_b},
+                  {"BitC", &f.bit_c}});
+  }
+  for (int k = 1; k <= kMessageCount; ++k) {
+    def.messages[k] = ReadFixed(r, kMessageWidth, "ErrorMessage " + std::to_string(k));
+  }
+  return def;
+}
+
+void ApplyAdjustments(Definition& def, bool reserve_mode, int com_port) {
+  Menu& menu = def.menus[3];
+  // A menu keeps at least one item, and its highlight stays on one.
+  if (!reserve_mode && menu.item_count > 1) {
+    const int n = menu.item_count;
+    --menu.item_count;
+    --menu.height;
+    menu.items.pop_back();
+    if (menu.selection > menu.item_count) menu.selection = menu.item_count;
+    if (menu.key_map_index >= 1 && menu.key_map_index <= kMenuCount) {
+      std::string& map = def.key_maps[menu.key_map_index];
+      map = ReplaceAll(map, "^U:b01" + TwoDigits(n), "^U:b01" + TwoDigits(n - 1));
+      map = ReplaceAll(map, "^D:n" + TwoDigits(n) + "01", "^D:n" + TwoDigits(n - 1) + "01");
+    }
+  }
+  def.menus[6].selection = static_cast<int16_t>(com_port);
+}
+
+}  // namespace lmr

@@ -1,0 +1,30 @@
+// The four item kinds of the definition file, read one after another from
+// its text: integers, strings, fixed-width strings and line items. Line ends
+// are CR LF or a bare LF; every other byte passes through untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lmr {
+
+struct ItemReader {
+  std::string_view text;
+  std::string_view file_name;  // names the file in faults
+  size_t pos = 0;
+};
+
+// Every reader names the item it reads in `what` ("ScreenField 2 Width of
+// screen 1") and throws DefinitionFault when the item is missing or bad.
+int16_t ReadInteger(ItemReader& reader, const std::string& what);
+// An integer of at least 1.
+int16_t ReadCount(ItemReader& reader, const std::string& what);
+// Unquoted strings lose their trailing blanks: fixed-width items are padded
+// anyway, and texts that need blanks at the end are written quoted.
+std::string ReadString(ItemReader& reader, const std::string& what);
+std::string ReadFixed(ItemReader& reader, int width, const std::string& what);
+std::string ReadLineItem(ItemReader& reader, const std::string& what);
+
+}  // namespace lmr

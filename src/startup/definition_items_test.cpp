@@ -1,0 +1,112 @@
+#include "startup/definition_items.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "startup/definition.h"
+
+namespace lmr {
+namespace {
+
+std::vector<std::string> ReadStrings(std::string_view text, int n) {
+  ItemReader r{text, "t.OVL"};
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(ReadString(r, "X"));
+  return out;
+}
+
+TEST(DefinitionItems, StringItems) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"\"  a, b\",c\r\n", {"  a, b", "c"}},
+      {"abc,def\r\nghi", {"abc", "def", "ghi"}},
+      {"  abc  ,x  \r\n", {"abc", "x"}},
+      {"\"q\" , next\r\n", {"q", "next"}},
+      {"\"a\"\r\n\"b\"\r\n", {"a", "b"}},
+      {"a\nb\n\n  c", {"a", "b", "c"}},
+      {"\r\n\r\n  a", {"a"}},
+      {"a,,b", {"a", "", "b"}},
+      {"\"tail  \",\"\"", {"tail  ", ""}},
+      {"\xC9\xCD\xBB \xB3\xFF\r\n", {"\xC9\xCD\xBB \xB3\xFF"}},
+      {"a\rb,c", {"a\rb", "c"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadStrings(c.text, static_cast<int>(c.expected.size())), c.expected) << c.text;
+  }
+}
+
+TEST(DefinitionItems, FixedWidthCutsAndPads) {
+  ItemReader r{"abcdefghij,ab,\" a\",\"\"\r\n", "t.OVL"};
+  EXPECT_EQ(ReadFixed(r, 4, "X"), "abcd");
+  EXPECT_EQ(ReadFixed(r, 4, "X"), "ab  ");
+  EXPECT_EQ(ReadFixed(r, 4, "X"), " a  ");
+  EXPECT_EQ(ReadFixed(r, 1, "X"), " ");
+}
+
+TEST(DefinitionItems, IntegersEndAtBlankCommaOrLineEnd) {
+  ItemReader r{"1 2,3\r\n-32768, +7 ,32767\n\n  0", "t.OVL"};
+  std::vector<int> values;
+  for (int i = 0; i < 7; ++i) values.push_back(ReadInteger(r, "X"));
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, -32768, 7, 32767, 0}));
+}
+
+TEST(DefinitionItems, LineItemTakesTheRestOfTheLine) {
+  ItemReader r{"Title\r\n a, \"b\" \r\n\r\nlast", "t.OVL"};
+  EXPECT_EQ(ReadString(r, "X"), "Title");
+  EXPECT_EQ(ReadLineItem(r, "X"), " a, \"b\" ");
+  EXPECT_EQ(ReadLineItem(r, "X"), "");
+  EXPECT_EQ(ReadLineItem(r, "X"), "last");
+}
+
+TEST(DefinitionItems, FaultsNameFileLineAndItem) {
+  using Read = std::function<void(ItemReader&)>;
+  const Read integer = [](ItemReader& r) { ReadInteger(r, "ScreenField 1 Width"); };
+  const Read count = [](ItemReader& r) { ReadCount(r, "MenuHeader ItemCount"); };
+  const Read string = [](ItemReader& r) { ReadString(r, "SheetLine 12"); };
+  const Read line = [](ItemReader& r) { ReadLineItem(r, "BannerText line 2"); };
+  struct Case {
+    std::string text;
+    Read read;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1\r\n1x", integer, "t.OVL:2: expected an integer for ScreenField 1 Width, found \"1x\""},
+      {"\n\n,", integer, "t.OVL:3: expected an integer for ScreenField 1 Width, found \"\""},
+      {"- 1", integer, "t.OVL:1: expected an integer for ScreenField 1 Width, found \"-\""},
+      {"1\r\n\r\n40000", integer,
+       "t.OVL:3: expected an integer from -32768 to 32767 for ScreenField 1 Width, found "
+       "\"40000\""},
+      {"-32769", integer,
+       "t.OVL:1: expected an integer from -32768 to 32767 for ScreenField 1 Width, found "
+       "\"-32769\""},
+      {"1\r\n2\r\n", integer, "t.OVL:2: file ends before ScreenField 1 Width"},
+      {"1\n2", integer, "t.OVL:2: file ends before ScreenField 1 Width"},
+      {"", integer, "t.OVL:1: file ends before ScreenField 1 Width"},
+      {"3\r\n0", count,
+       "t.OVL:2: expected a count of at least 1 for MenuHeader ItemCount, found \"0\""},
+      {"-2", count,
+       "t.OVL:1: expected a count of at least 1 for MenuHeader ItemCount, found \"-2\""},
+      {"a\r\n\"open, \r\nmore", string,
+       "t.OVL:2: expected a closing double quote for SheetLine 12"},
+      {"a\r\n  \r\n", string, "t.OVL:2: file ends before SheetLine 12"},
+      {"a\r\n", line, "t.OVL:1: file ends before BannerText line 2"},
+  };
+  for (const Case& c : cases) {
+    ItemReader r{c.text, "t.OVL"};
+    try {
+      for (int i = 0; i < 5; ++i) c.read(r);
+      ADD_FAILURE() << "no fault for " << c.text;
+    } catch (const DefinitionFault& fault) {
+      EXPECT_EQ(fault.what(), c.expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lmr
