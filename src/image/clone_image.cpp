@@ -1,0 +1,140 @@
+#include "image/clone_image.h"
+
+#include <algorithm>
+
+#include "image/conversions.h"
+
+namespace lmr {
+namespace {
+
+constexpr int kUseCountAddress = 0x01B;
+constexpr int kFlagsAddress = 0x01D;
+constexpr int kChannelAddress = 0x060;
+constexpr int kChannelStride = 16;
+constexpr int kChannelCount = 24;
+constexpr int kLineLength = 16;
+
+uint8_t ByteAt(const CloneImage& image, int address) {
+  std::string byte = ReadBytes(image, address, 1);
+  return byte.empty() ? 0 : static_cast<uint8_t>(byte[0]);
+}
+
+void StoreByte(CloneImage& image, int address, int value) {
+  WriteBytes(image, address, std::string(1, static_cast<char>(value)));
+}
+
+}  // namespace
+
+void SetImageStart(CloneImage& image, int start) {
+  image.start = start;
+}
+
+std::string ReadBytes(const CloneImage& image, int address, int count) {
+  int index = address - image.start;
+  if (count <= 0 || index < 0 || index >= kImageSize) return "";
+  int n = std::min(count, kImageSize - index);
+  return std::string(reinterpret_cast<const char*>(image.bytes.data()) + index,
+                     static_cast<size_t>(n));
+}
+
+void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
+  image.clean = false;
+  int index = address - image.start;
+  for (char c : bytes) {
+    if (index >= 0 && index < kImageSize) image.bytes[index] = static_cast<uint8_t>(c);
+    ++index;
+  }
+}
+
+int GetBit(const CloneImage& image, int bit, int address) {
+  return (ByteAt(image, address) & (1 << bit)) != 0 ? 1 : 0;
+}
+
+int GetBitInverted(const CloneImage& image, int bit, int address) {
+  return 1 - GetBit(image, bit, address);
+}
+
+void SetBit(CloneImage& image, int bit, int address) {
+  StoreByte(image, address, ByteAt(image, address) | (1 << bit));
+}
+
+void ClearBit(CloneImage& image, int bit, int address) {
+  StoreByte(image, address, ByteAt(image, address) & (255 - (1 << bit)));
+}
+
+void WriteBit(CloneImage& image, int bit, int address, int value) {
+  if (value != 0) {
+    SetBit(image, bit, address);
+  } else {
+    ClearBit(image, bit, address);
+  }
+}
+
+void WriteBitInverted(CloneImage& image, int bit, int address, int value) {
+  WriteBit(image, bit, address, value == 0 ? 1 : 0);
+}
+
+void ToggleBit(CloneImage& image, int bit, int address) {
+  WriteBitInverted(image, bit, address, GetBit(image, bit, address));
+}
+
+int GetBitMsbFirst(const CloneImage& image, int address, int index) {
+  return GetBit(image, 7 - index % 8, address + index / 8);
+}
+
+void WriteBitMsbFirst(CloneImage& image, int address, int index, int value) {
+  WriteBit(image, 7 - index % 8, address + index / 8, value);
+}
+
+bool ImageIsValid(const CloneImage& image, std::string_view model_code) {
+  return BytesToHex(ReadBytes(image, 0x000, 2)) == model_code &&
+         BytesToHex(ReadBytes(image, kMarkerAddress, 8)) == kImageMarkerHex;
+}
+
+void NormalizeImage(CloneImage& image, std::string_view model_code) {
+  WriteBytes(image, 0x000, HexToBytes(model_code));
+  WriteBytes(image, kMarkerAddress, HexToBytes(kImageMarkerHex));
+  for (int a = kNameTextAddress; a < kNameTextAddress + kNameTextLength; ++a) {
+    StoreByte(image, a, std::clamp<int>(ByteAt(image, a), 0x20, 0x7F));
+  }
+  int first_in_use = 0;
+  for (int i = 0; i < kChannelCount; ++i) {
+    if (GetBit(image, 7, kChannelAddress + kChannelStride * i) == 0) {
+      first_in_use = i;
+      break;
+    }
+  }
+  StoreByte(image, kUseCountAddress, first_in_use);
+  ClearBit(image, 3, kFlagsAddress);
+  ClearBit(image, 0, kFlagsAddress);
+}
+
+void EraseMarker(CloneImage& image) {
+  WriteBytes(image, kMarkerAddress, std::string(8, '\xFF'));
+}
+
+FileHeader FileHeaderFields(const CloneImage& image, char radio_type) {
+  return {BytesToHex(ReadBytes(image, 0x000, 2)), "0001",
+          radio_type + ReadBytes(image, kNameTextAddress, kNameTextLength)};
+}
+
+bool IsLineAddress(int address) {
+  return address >= 0 && address < kImageSize && address % kLineLength == 0;
+}
+
+bool TakeLine(int& address) {
+  bool is_line = IsLineAddress(address);
+  address += kLineLength;
+  return is_line;
+}
+
+bool NextLineAddress(int& address) {
+  address += kLineLength;
+  return address != kImageSize;
+}
+
+int UploadStartAddress(bool reserve_mode) {
+  return reserve_mode ? 0 : kLineLength;
+}
+
+}  // namespace lmr

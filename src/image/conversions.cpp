@@ -1,0 +1,249 @@
+#include "image/conversions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lmr {
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr std::string_view kOctDigits = "01234567";
+
+// Value of a hexadecimal digit of either case, or -1.
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TrimView(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Digits of groups of group_bits binary digits taken from the right; leading
+// digits that do not fill a group are dropped.
+std::string BinToDigits(std::string_view bits, size_t group_bits, std::string_view digits) {
+  std::string out(bits.size() / group_bits, '0');
+  size_t end = bits.size();
+  for (size_t k = out.size(); k-- > 0; end -= group_bits) {
+    int value = 0;
+    for (size_t i = end - group_bits; i < end; ++i) value = value * 2 + (bits[i] == '1');
+    out[k] = digits[value];
+  }
+  return out;
+}
+
+std::string DigitsToBin(std::string_view text, int base, int group_bits) {
+  std::string out;
+  out.reserve(text.size() * group_bits);
+  for (char c : text) {
+    int value = HexDigitValue(c);
+    if (value < 0 || value >= base) value = 0;
+    for (int bit = group_bits - 1; bit >= 0; --bit) out += ((value >> bit) & 1) ? '1' : '0';
+  }
+  return out;
+}
+
+template <typename Compare>
+int FindItemWith(std::string_view list, std::string_view item, Compare equal) {
+  if (list.empty()) return 0;
+  if (item.empty()) return 1;
+  for (size_t i = 0; i < list.size(); i += item.size()) {
+    if (equal(list.substr(i, item.size()), item)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int IndexOf(int position, size_t width) {
+  if (position == 0 || width == 0) return 0;
+  return (position - 1) / static_cast<int>(width) + 1;
+}
+
+}  // namespace
+
+std::string PadRight(int width, std::string_view text) {
+  if (width <= 0) return "";
+  std::string out(text.substr(0, static_cast<size_t>(width)));
+  out.resize(static_cast<size_t>(width), ' ');
+  return out;
+}
+
+std::string PadLeft(int width, std::string_view text) {
+  if (width <= 0) return "";
+  size_t w = static_cast<size_t>(width);
+  if (text.size() >= w) return std::string(text.substr(text.size() - w));
+  return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+std::string DropRight(std::string_view text, int n) {
+  if (n <= 0) return std::string(text);
+  size_t drop = std::min(static_cast<size_t>(n), text.size());
+  return std::string(text.substr(0, text.size() - drop));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view repl) {
+  std::string out(text);
+  if (find.empty()) return out;
+  for (size_t p = out.find(find); p != std::string::npos; p = out.find(find, p + repl.size())) {
+    out.replace(p, find.size(), repl);
+  }
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  return std::string(TrimView(text));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? "" : std::string(text.substr(0, last + 1));
+}
+
+std::string ToUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string BytesToHex(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 0x0F];
+  }
+  return out;
+}
+
+std::string HexToBytes(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int value = 0;
+    for (char c : text.substr(i, 2)) {
+      if (c == ' ') continue;
+      int digit = HexDigitValue(c);
+      if (digit < 0) break;
+      value = value * 16 + digit;
+    }
+    out += static_cast<char>(value);
+  }
+  return out;
+}
+
+std::string HexToBin(std::string_view text) {
+  return DigitsToBin(text, 16, 4);
+}
+
+std::string OctToBin(std::string_view text) {
+  return DigitsToBin(text, 8, 3);
+}
+
+std::string BinToHex(std::string_view bits) {
+  return BinToDigits(bits, 4, kHexDigits);
+}
+
+std::string BinToOct(std::string_view bits) {
+  return BinToDigits(bits, 3, kOctDigits);
+}
+
+uint32_t HexValueUnsigned(std::string_view digits) {
+  uint32_t value = 0;
+  for (char c : digits) {
+    int digit = HexDigitValue(c);
+    if (digit < 0) break;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+int32_t HexValue(std::string_view digits) {
+  uint32_t value = HexValueUnsigned(digits);
+  if (digits.size() <= 4) return static_cast<int16_t>(static_cast<uint16_t>(value));
+  return static_cast<int32_t>(value);
+}
+
+bool IsBcdBytes(std::string_view bytes) {
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b >> 4) > 9 || (b & 0x0F) > 9) return false;
+  }
+  return true;
+}
+
+bool AllCharsIn(std::string_view text, std::string_view set) {
+  return text.find_first_not_of(set) == std::string_view::npos;
+}
+
+std::string Item(std::string_view list, int n, int width) {
+  if (n < 1 || width <= 0) return "";
+  size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
+  if (start >= list.size()) return "";
+  return std::string(list.substr(start, static_cast<size_t>(width)));
+}
+
+int FindItem(std::string_view list, std::string_view item) {
+  return FindItemWith(list, item, EqualIgnoringCase);
+}
+
+int ItemIndex(std::string_view list, std::string_view item) {
+  return item.empty() ? 0 : IndexOf(FindItem(list, item), item.size());
+}
+
+int FindItemTrimmed(std::string_view list, std::string_view item) {
+  return FindItemWith(list, item, [](std::string_view piece, std::string_view wanted) {
+    return EqualIgnoringCase(TrimView(piece), TrimView(wanted));
+  });
+}
+
+int ItemIndexTrimmed(std::string_view list, std::string_view item) {
+  return item.empty() ? 0 : IndexOf(FindItemTrimmed(list, item), item.size());
+}
+
+std::string FormatDecimal(std::string_view number, int int_width, int frac_width, char point) {
+  std::string int_part;
+  std::string frac_part = "0";
+  size_t p = number.find(point);
+  if (p == std::string_view::npos) {
+    int_part = Trim(number);
+  } else {
+    std::string_view before = number.substr(0, p);
+    size_t first = before.find_first_not_of(' ');
+    int_part = first == std::string_view::npos ? "" : std::string(before.substr(first));
+    frac_part = TrimRight(number.substr(p + 1));
+    if (frac_part.find(point) != std::string::npos) return "";
+  }
+  if (int_part.empty()) int_part = "0";
+  std::string out = PadLeft(int_width, int_part);
+  if (frac_width > 0) {
+    out += point;
+    out += (frac_part + std::string(static_cast<size_t>(frac_width), '0')).substr(0, frac_width);
+  }
+  return out;
+}
+
+int64_t RoundHalfEven(double x) {
+  double floor = std::floor(x);
+  double rest = x - floor;
+  auto low = static_cast<int64_t>(floor);
+  if (rest > 0.5) return low + 1;
+  if (rest < 0.5) return low;
+  return (low % 2 == 0) ? low : low + 1;
+}
+
+}  // namespace lmr

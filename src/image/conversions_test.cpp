@@ -1,0 +1,151 @@
+#include "image/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace lmr {
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::function<std::string()> run;
+  std::string expected;
+};
+
+TEST(ConversionsTest, TextFunctions) {
+  const TextCase cases[] = {
+      {"PadRight cuts", [] { return PadRight(5, "ABCDEFG"); }, "ABCDE"},
+      {"PadRight pads", [] { return PadRight(5, "AB"); }, "AB   "},
+      {"PadLeft keeps rightmost", [] { return PadLeft(5, "ABCDEFG"); }, "CDEFG"},
+      {"PadLeft pads", [] { return PadLeft(5, "7"); }, "    7"},
+      {"PadLeft zero width", [] { return PadLeft(0, "7"); }, ""},
+      {"DropRight", [] { return DropRight("ABCDE", 2); }, "ABC"},
+      {"DropRight all", [] { return DropRight("AB", 2); }, ""},
+      {"ReplaceAll no re-search", [] { return ReplaceAll("aXa", "a", "aa"); }, "aaXaa"},
+      {"ReplaceAll shrinks", [] { return ReplaceAll("aaaa", "aa", "a"); }, "aa"},
+      {"ReplaceAll none", [] { return ReplaceAll("abc", "x", "y"); }, "abc"},
+      {"Trim", [] { return Trim("  a b  "); }, "a b"},
+      {"Trim blanks only", [] { return Trim("   "); }, ""},
+      {"TrimRight", [] { return TrimRight("  a  "); }, "  a"},
+      {"ToUpper ASCII only", [] { return ToUpper("ab\x82z9"); }, "AB\x82Z9"},
+      {"BytesToHex", [] { return BytesToHex(std::string("\x01\xAB\x00", 3)); }, "01AB00"},
+      {"BytesToHex empty", [] { return BytesToHex(""); }, ""},
+      {"HexToBytes marker", [] { return BytesToHex(HexToBytes("0123456789ABCDEF")); },
+       "0123456789ABCDEF"},
+      {"HexToBytes odd digit ignored", [] { return BytesToHex(HexToBytes("1F2")); }, "1F"},
+      {"HexToBytes lower case", [] { return BytesToHex(HexToBytes("ab")); }, "AB"},
+      {"HexToBytes blanks ignored", [] { return BytesToHex(HexToBytes(" F1 ")); }, "0F01"},
+      {"HexToBytes stops at non-hex", [] { return BytesToHex(HexToBytes("1GG2")); }, "0100"},
+      {"HexToBytes empty", [] { return HexToBytes(""); }, ""},
+      {"HexToBin", [] { return HexToBin("A5f"); }, "101001011111"},
+      {"HexToBin non-digit is 0", [] { return HexToBin("Z"); }, "0000"},
+      {"OctToBin", [] { return OctToBin("709"); }, "111000000"},
+      {"BinToHex", [] { return BinToHex("11111111"); }, "FF"},
+      {"BinToHex drops partial group", [] { return BinToHex("101010110"); }, "56"},
+      {"BinToHex short", [] { return BinToHex("101"); }, ""},
+      {"BinToOct", [] { return BinToOct("000000111"); }, "007"},
+      {"BinToOct drops partial group", [] { return BinToOct("11101"); }, "5"},
+      {"Item 2", [] { return Item("OFFON ", 2, 3); }, "ON "},
+      {"Item past end", [] { return Item("OFFON ", 3, 3); }, ""},
+      {"Item 0", [] { return Item("OFFON ", 0, 3); }, ""},
+      {"Item short at end", [] { return Item("OFFON", 2, 3); }, "ON"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
+}
+
+TEST(ConversionsTest, FormatDecimal) {
+  struct Case {
+    const char* number;
+    int int_width;
+    int frac_width;
+    std::string expected;
+  } const cases[] = {
+      {"2.5", 3, 3, "  2.500"}, {"145.125", 3, 5, "145.12500"},
+      {"7", 3, 3, "  7.000"},   {"1234.5", 3, 1, "234.5"},
+      {"1.2.3", 3, 3, ""},      {".5", 2, 1, " 0.5"},
+      {"  12  ", 4, 0, "  12"}, {"3.14159", 1, 2, "3.14"},
+      {" 1.", 2, 2, " 1.00"},   {"-2.75  ", 3, 1, " -2.7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDecimal(c.number, c.int_width, c.frac_width), c.expected) << c.number;
+  }
+  EXPECT_EQ(FormatDecimal("12,5", 3, 2, ','), " 12,50");
+}
+
+TEST(ConversionsTest, HexValues) {
+  struct Case {
+    const char* digits;
+    int32_t value;
+    uint32_t unsigned_value;
+  } const cases[] = {
+      {"FF", 255, 255},
+      {"FFF6", -10, 65526},
+      {"FFFF", -1, 65535},
+      {"8000", -32768, 32768},
+      {"7FFF", 32767, 32767},
+      {"FFFFF", 1048575, 1048575},
+      {"FFFFFFFF", -1, 0xFFFFFFFFu},
+      {"0000FFF6", 65526, 65526},
+      {"ab", 171, 171},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HexValue(c.digits), c.value) << c.digits;
+    EXPECT_EQ(HexValueUnsigned(c.digits), c.unsigned_value) << c.digits;
+  }
+}
+
+TEST(ConversionsTest, CharacterClasses) {
+  EXPECT_TRUE(IsBcdBytes("\x19\x99"));
+  EXPECT_TRUE(IsBcdBytes(""));
+  EXPECT_FALSE(IsBcdBytes("\x1A"));
+  EXPECT_FALSE(IsBcdBytes("\xA0"));
+  EXPECT_TRUE(AllCharsIn("0110", "01"));
+  EXPECT_TRUE(AllCharsIn("", "01"));
+  EXPECT_FALSE(AllCharsIn("012", "01"));
+  EXPECT_FALSE(AllCharsIn("a", "A"));
+}
+
+TEST(ConversionsTest, ItemLookup) {
+  struct Case {
+    const char* list;
+    const char* item;
+    int find;
+    int index;
+    int find_trimmed;
+    int index_trimmed;
+  } const cases[] = {
+      {"OFFON ", "on ", 4, 2, 4, 2},
+      {"OFFON ", "OFF", 1, 1, 1, 1},
+      {"OFFON ", "XX ", 0, 0, 0, 0},
+      {"OFF     ON      ", " on     ", 0, 0, 9, 2},
+      {"OFFON ", "", 1, 0, 1, 0},
+      {"", "OFF", 0, 0, 0, 0},
+      {"ABCD", "CD", 3, 2, 3, 2},
+      {"ABCD", "BC", 0, 0, 0, 0},   // steps by the item's width, never inside an item
+      {"AAAB", "B  ", 0, 0, 4, 2},  // the short last piece still matches when trimmed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + "|" + c.item);
+    EXPECT_EQ(FindItem(c.list, c.item), c.find);
+    EXPECT_EQ(ItemIndex(c.list, c.item), c.index);
+    EXPECT_EQ(FindItemTrimmed(c.list, c.item), c.find_trimmed);
+    EXPECT_EQ(ItemIndexTrimmed(c.list, c.item), c.index_trimmed);
+  }
+}
+
+TEST(ConversionsTest, RoundHalfEven) {
+  struct Case {
+    double x;
+    int64_t expected;
+  } const cases[] = {
+      {2.5, 2},   {3.5, 4},  {2.4999, 2}, {2.5001, 3}, {-2.5, -2},
+      {-3.5, -4}, {-0.4, 0}, {0.5, 0},    {7.0, 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.expected) << c.x;
+}
+
+}  // namespace
+}  // namespace lmr
