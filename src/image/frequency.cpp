@@ -1,24 +1,173 @@
 #include "image/frequency.h"
 
-namespace lmr {
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
-std::string ChannelFrequencyText(const CloneImage&, int, int) {
-  return "";
+#include "image/conversions.h"
+
+namespace lmr {
+namespace {
+
+// The 6.25 kHz steps that are not also 5 kHz steps, by their last 4 digits.
+constexpr std::string_view kQuarterSteps = "062512501875312537504375562562506875812587509375";
+constexpr int64_t kTopOffset = 9997500;  // 99.975 MHz
+
+std::string FrequencyWordHex(const CloneImage& image, int address, int length) {
+  std::string hex = BytesToHex(ReadBytes(image, address, length));
+  return hex.empty() ? hex : DropRight(hex, 1);
 }
-bool SameFrequency(const CloneImage&, int, int, int) {
-  return false;
+
+// Whether a text of digits with at most one point is above 799.995.
+bool AboveTopFrequency(std::string_view text) {
+  size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+  if (whole.size() != 3) return whole.size() > 3;
+  if (whole != "799") return whole > "799";
+  std::string digits(fraction);
+  std::string top = "995";
+  digits.resize(std::max(digits.size(), top.size()), '0');
+  top.resize(digits.size(), '0');
+  return digits > top;
 }
-bool SetChannelFrequency(CloneImage&, int, int, int, std::string_view) {
-  return false;
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
 }
-void ToggleInhibit(CloneImage&, int, int) {}
-void CopyFrequency(CloneImage&, int, int) {}
-void TransmitFollowsFrequency(CloneImage&, int) {}
-std::string OffsetText(const CloneImage&, int, int) {
-  return "";
+
+// A signed decimal text ("-12.5", "+.025", "- 0.60000") in 10 Hz units,
+// blanks ignored; false for anything else. Decimals past the fifth are cut.
+bool ParseOffset(std::string_view typed, int64_t& value) {
+  std::string digits = ReplaceAll(typed, " ", "");
+  std::string_view text = digits;
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int64_t whole = 0;
+  int64_t fraction = 0;
+  int decimals = -1;  // -1 before the point
+  for (char c : text) {
+    if (c == '.') {
+      if (decimals >= 0) return false;
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (decimals < 0) {
+        whole = std::min<int64_t>(whole * 10 + (c - '0'), 1000000);
+      } else if (decimals < 5) {
+        fraction = fraction * 10 + (c - '0');
+        ++decimals;
+      }
+    } else {
+      return false;
+    }
+  }
+  for (int d = std::max(decimals, 0); d < 5; ++d) fraction *= 10;
+  value = whole * 100000 + fraction;
+  if (negative) value = -value;
+  return true;
 }
-bool SetOffset(CloneImage&, int, std::string_view) {
-  return false;
+
+}  // namespace
+
+std::string ChannelFrequencyText(const CloneImage& image, int address, int length) {
+  std::string hex = FrequencyWordHex(image, address, length);
+  if (hex.empty()) return "  0.00000";
+  int first = static_cast<int>(HexValueUnsigned(hex.substr(0, 1)));
+  if (first >= 8) return "INHIBIT";
+  int64_t step = 500;
+  if (first >= 4) {
+    hex[0] = "0123"[first - 4];
+    step = 625;
+  }
+  int64_t f = (static_cast<int64_t>(HexValueUnsigned(hex)) * step) % 100000000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d.%05d", static_cast<int>(f / 100000),
+                static_cast<int>(f % 100000));
+  return text;
+}
+
+bool SameFrequency(const CloneImage& image, int tx_address, int length, int bit_a) {
+  int rx_address = tx_address - 4;
+  if (rx_address < 0) return false;
+  if (GetBit(image, bit_a, rx_address)) return GetBit(image, bit_a, tx_address) != 0;
+  return FrequencyWordHex(image, tx_address, length) == FrequencyWordHex(image, rx_address, length);
+}
+
+bool SetChannelFrequency(CloneImage& image, int address, int bit_a, int bit_b,
+                         std::string_view text) {
+  std::string typed = Trim(text);
+  if (ToUpper(typed) == "INHIBIT") {
+    SetBit(image, bit_a, address);
+    return true;
+  }
+  if (!AllCharsIn(typed, ".0123456789")) return false;
+  if (typed.find('.') != typed.rfind('.')) return false;
+  if (AboveTopFrequency(typed)) typed = "799.99500";
+  std::string digits = FormatDecimal(typed, 3, 5, '.');
+  if (digits.empty()) return false;
+  digits = ReplaceAll(ReplaceAll(digits, " ", "0"), ".", "");
+  int64_t f = std::stoll(digits);
+  bool quarter = FindItem(kQuarterSteps, digits.substr(4)) != 0;
+  if (!quarter && FindItem("000500", digits.substr(5)) == 0) return false;
+  uint32_t n = static_cast<uint32_t>(quarter ? f / 625 : f / 500);
+  std::string own = BytesToHex(ReadBytes(image, address, 3));
+  char sixth = own.size() == 6 ? own[5] : '0';
+  WriteBytes(image, address, HexToBytes(Hex(n, 5) + sixth));
+  WriteBit(image, bit_b, address, quarter ? 1 : 0);
+  return true;
+}
+
+void ToggleInhibit(CloneImage& image, int address, int bit_a) {
+  ToggleBit(image, bit_a, address);
+}
+
+void CopyFrequency(CloneImage& image, int address, int partner_address) {
+  std::string own = ReadBytes(image, address, 3);
+  std::string word = ReadBytes(image, partner_address, 3);
+  if (own.size() != 3 || word.size() != 3) return;
+  word[2] = static_cast<char>((word[2] & 0xF0) | (own[2] & 0x0F));
+  WriteBytes(image, address, word);
+}
+
+void TransmitFollowsFrequency(CloneImage& image, int rx_address) {
+  CopyFrequency(image, rx_address + 4, rx_address);
+}
+
+std::string OffsetText(const CloneImage& image, int address, int /*length*/) {
+  std::string hex = BytesToHex(ReadBytes(image, address, 4));
+  hex.resize(8, '0');
+  int64_t x = static_cast<int64_t>(HexValue(hex.substr(0, 4))) * 500;
+  int64_t y = static_cast<int64_t>(HexValue(hex.substr(4, 4))) * 625;
+  char mark = x == y ? ' ' : '*';
+  std::string digits;
+  if (x == 0) {
+    digits = "   000000";
+  } else {
+    std::string number = std::to_string(x);
+    if (x > 0) number = " " + number;
+    digits = PadLeft(8, number);
+    if (x < 0) digits = "-" + ReplaceAll(digits, "-", " ").substr(1);
+  }
+  std::string mhz = digits.substr(0, 3);
+  if (mhz[2] == ' ') mhz[2] = '0';
+  std::string rest = ReplaceAll(digits.substr(3), " ", "0");
+  return FormatDecimal(mhz + "." + rest, 3, 5, '.') + mark;
+}
+
+bool SetOffset(CloneImage& image, int address, std::string_view text) {
+  int64_t offset = 0;
+  if (text.empty() || !ParseOffset(text, offset)) return false;
+  offset = std::clamp(offset, -kTopOffset, kTopOffset);
+  if (offset % 2500 != 0) return false;
+  auto word = [](int64_t steps) { return Hex(static_cast<uint16_t>(steps), 4); };
+  WriteBytes(image, address, HexToBytes(word(offset / 500) + word(offset / 625)));
+  return true;
 }
 
 }  // namespace lmr
