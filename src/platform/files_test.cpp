@@ -2,17 +2,16 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/files_test_support.h"
 
 namespace lmr {
 namespace {
@@ -182,18 +181,9 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
 TEST_F(FilesTest, FailedSaveLeavesOldFileAndNoTemporary) {
   const std::string old = "old contents\r\n";
   Put("keep.cln", old);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteFileAtomically(Path("keep.cln"), std::string(5000, 'n')));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 61);
+  EXPECT_EQ(RunWithFileSizeLimit(
+                100, [&] { return WriteFileAtomically(Path("keep.cln"), std::string(5000, 'n')); }),
+            61);
   EXPECT_EQ(Get("keep.cln"), old);
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.cln"});
 }
