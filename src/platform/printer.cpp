@@ -1,7 +1,138 @@
 #include "platform/printer.h"
 
-namespace lmr {
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-int PrintLine(Printer&, std::string_view, int) { return 0; }
+#include <cerrno>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+
+namespace lmr {
+namespace {
+
+// How long a spooler may refuse its input before the job is given up.
+constexpr int kSpoolerTimeoutMs = 30000;
+
+int WriteFully(int fd, std::string_view data, int timeout_ms) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n > 0) {
+      data.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && timeout_ms > 0) {
+      pollfd out{fd, POLLOUT, 0};
+      int ready = poll(&out, 1, timeout_ms);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return kErrDeviceTimeout;
+      if (ready > 0) continue;
+    }
+    return ErrorFromErrno(errno);
+  }
+  return kErrNone;
+}
+
+// Printing to a file appends every line as it comes, so a failure shows at
+// the line that met it.
+int AppendToFile(const std::string& path, std::string_view data) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrorFromErrno(errno);
+  int r = WriteFully(fd, data, 0);
+  if (close(fd) != 0 && r == kErrNone) r = ErrorFromErrno(errno);
+  return r;
+}
+
+int WaitChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return kErrDeviceFault;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kErrNone : kErrDeviceFault;
+}
+
+// Runs "lp" (found on PATH, no shell) with the job on its standard input and
+// its own output discarded. A spooler that cannot be started is unavailable
+// (68); one that fails is a device fault (25); one that stops taking input
+// is a timeout (24).
+int RunSpooler(const std::string& job) {
+  int input[2];
+  int report[2];
+  if (pipe2(input, O_CLOEXEC) != 0) return ErrorFromErrno(errno);
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    int err = errno;
+    close(input[0]);
+    close(input[1]);
+    return ErrorFromErrno(err);
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    int err = errno;
+    for (int fd : {input[0], input[1], report[0], report[1]}) close(fd);
+    return ErrorFromErrno(err);
+  }
+  if (pid == 0) {
+    dup2(input[0], STDIN_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    char name[] = "lp";
+    char* argv[] = {name, nullptr};
+    execvp(name, argv);
+    int err = errno;
+    (void)!write(report[1], &err, sizeof err);
+    _exit(127);
+  }
+  close(input[0]);
+  close(report[1]);
+  int exec_error = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got > 0) {
+    close(input[1]);
+    WaitChild(pid);
+    return kErrDeviceUnavailable;
+  }
+  // A spooler that quits early must give an error here, not end the program.
+  struct sigaction ignore {};
+  struct sigaction kept {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &kept);
+  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
+  int written = WriteFully(input[1], job, kSpoolerTimeoutMs);
+  close(input[1]);
+  sigaction(SIGPIPE, &kept, nullptr);
+  if (written == kErrDeviceTimeout) kill(pid, SIGKILL);
+  int finished = WaitChild(pid);
+  if (written == kErrDeviceTimeout) return written;
+  if (finished != kErrNone) return finished;
+  return written == kErrNone ? kErrNone : kErrDeviceFault;
+}
+
+}  // namespace
+
+int PrintLine(Printer& printer, std::string_view text, int width) {
+  if (text == "\f") {
+    if (!printer.print_to.empty()) return AppendToFile(printer.print_to, text);
+    std::string job;
+    job.swap(printer.job);
+    return job.empty() ? kErrNone : RunSpooler(job);
+  }
+  std::string out = Cp437ToUtf8(text);
+  if (static_cast<int>(text.size()) != width) out += '\n';
+  if (!printer.print_to.empty()) return AppendToFile(printer.print_to, out);
+  printer.job += out;
+  return kErrNone;
+}
 
 }  // namespace lmr

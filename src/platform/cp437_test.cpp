@@ -1,0 +1,32 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace lmr {
+namespace {
+
+TEST(Cp437, MapsToUtf8) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"CH 01 Abc~", "CH 01 Abc~"},
+      {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},  // double frame
+      {"\xB3\xC4\xDA", "\u2502\u2500\u250C"},  // single frame
+      {"\x80\xE1\xFF", "\u00C7\u00DF\u00A0"},
+      {"\x9E\xF9", "\u20A7\u2219"},
+      {std::string("\x00\x1B\x0D\x7F", 4), " \u2190\u266A\u2302"},  // no controls pass
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.in), c.out) << c.in;
+}
+
+TEST(Cp437, EveryByteHasAPrintableCodePoint) {
+  for (int b = 0; b < 256; ++b) {
+    char32_t u = Cp437ToUnicode(static_cast<unsigned char>(b));
+    EXPECT_TRUE(u >= 0x20 && u != 0x7F) << b;
+  }
+}
+
+}  // namespace
+}  // namespace lmr
