@@ -1,0 +1,58 @@
+#include "link/link_frame.h"
+
+#include "image/conversions.h"
+
+namespace lmr {
+
+std::string MakeFrame(uint8_t to, uint8_t from, uint8_t command, std::string_view payload) {
+  std::string frame{kFrameStart, kFrameStart, static_cast<char>(to), static_cast<char>(from),
+                    static_cast<char>(command)};
+  frame += payload;
+  frame += kFrameEnd;
+  return frame;
+}
+
+bool HasFrame(std::string_view pending) {
+  size_t start = pending.find(kFrameStart);
+  return start != std::string_view::npos &&
+         pending.find(kFrameEnd, start + 1) != std::string_view::npos;
+}
+
+bool TakeFrame(std::string& pending, std::string& frame) {
+  size_t start = pending.find(kFrameStart);
+  if (start == std::string::npos) return false;
+  size_t end = pending.find(kFrameEnd, start + 1);
+  if (end == std::string::npos) return false;
+  frame = pending.substr(start, end + 1 - start);
+  pending.erase(0, end + 1);
+  return true;
+}
+
+int ByteSum(std::string_view bytes) {
+  unsigned sum = 0;
+  for (char ch : bytes) sum += static_cast<uint8_t>(ch);
+  return static_cast<int>(sum % 256);
+}
+
+std::string BlockRecord(int address, std::string_view data) {
+  std::string record{static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
+                     static_cast<char>(data.size())};
+  record += data;
+  record += static_cast<char>((256 - ByteSum(record)) % 256);
+  return record;
+}
+
+std::string BlockFrame(uint8_t to, uint8_t from, std::string_view record) {
+  return MakeFrame(to, from, kDataBlock, BytesToHex(record));
+}
+
+std::string SpacedHex(std::string_view bytes) {
+  std::string text;
+  for (char ch : bytes) {
+    if (!text.empty()) text += ' ';
+    text += BytesToHex(std::string_view(&ch, 1));
+  }
+  return text;
+}
+
+}  // namespace lmr

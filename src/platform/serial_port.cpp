@@ -1,0 +1,171 @@
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/errors.h"
+
+namespace lmr {
+
+SerialPort::SerialPort(SerialPort&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
+  if (this != &other) {
+    CloseSerialPort(*this);
+    fd = std::exchange(other.fd, -1);
+  }
+  return *this;
+}
+
+SerialPort::~SerialPort() {
+  CloseSerialPort(*this);
+}
+
+namespace {
+
+speed_t SpeedCode(int speed) {
+  switch (speed) {
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    default:
+      return B0;
+  }
+}
+
+int MakeRaw(int fd, speed_t speed) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0)
+    return errno == ENOTTY ? kErrDeviceUnavailable : ErrorFromErrno(errno);
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~(PARENB | CRTSCTS | CSIZE);
+  tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  cfsetispeed(&tio, speed);
+  cfsetospeed(&tio, speed);
+  if (tcsetattr(fd, TCSANOW, &tio) != 0) return ErrorFromErrno(errno);
+  return 0;
+}
+
+}  // namespace
+
+int OpenSerialPort(const std::string& device, int speed, SerialPort& port) {
+  CloseSerialPort(port);
+  speed_t code = SpeedCode(speed);
+  if (code == B0) return kErrInvalidArgument;
+  int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  SerialPort opened;
+  opened.fd = fd;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? kErrDeviceUnavailable : ErrorFromErrno(errno);
+  }
+  if (int err = MakeRaw(fd, code); err != 0) return err;
+  // Refuses further opens of the device while it is ours.
+  if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) {
+    return ErrorFromErrno(errno);
+  }
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  if (ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
+    return ErrorFromErrno(errno);
+  }
+  port = std::move(opened);
+  return 0;
+}
+
+void CloseSerialPort(SerialPort& port) {
+  if (port.fd < 0) return;
+  ioctl(port.fd, TIOCNXCL);
+  close(port.fd);
+  port.fd = -1;
+}
+
+int ReadWaiting(SerialPort& port, std::string& data) {
+  char buffer[1024];
+  for (;;) {
+    ssize_t got = read(port.fd, buffer, sizeof buffer);
+    if (got > 0) {
+      data.append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != EINTR) return ErrorFromErrno(errno);
+  }
+}
+
+int WriteAll(SerialPort& port, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t put = write(port.fd, data.data(), data.size());
+    if (put > 0) {
+      data.remove_prefix(static_cast<size_t>(put));
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return ErrorFromErrno(errno);
+    pollfd out{port.fd, POLLOUT, 0};
+    int ready = poll(&out, 1, 2000);
+    if (ready == 0) return kErrDeviceTimeout;
+    if (ready < 0 && errno != EINTR) return ErrorFromErrno(errno);
+    if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) return kErrDeviceIo;
+  }
+  return 0;
+}
+
+int DiscardInput(SerialPort& port) {
+  tcflush(port.fd, TCIFLUSH);
+  std::string dropped;
+  return ReadWaiting(port, dropped);
+}
+
+WaitResult WaitReadable(const SerialPort& port, int extra_fd, int timeout_ms) {
+  pollfd fds[2] = {{port.fd, POLLIN, 0}, {extra_fd, POLLIN, 0}};
+  WaitResult result;
+  int ready = poll(fds, extra_fd >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0) {
+    if (errno != EINTR) result.error = ErrorFromErrno(errno);
+    return result;
+  }
+  if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) result.error = kErrDeviceIo;
+  result.port_ready = (fds[0].revents & POLLIN) != 0;
+  result.extra_ready = extra_fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return result;
+}
+
+int OpenPseudoTerminal(PseudoTerminal& pty) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return ErrorFromErrno(errno);
+  PseudoTerminal opened;
+  opened.master.fd = master;
+  char name[256];
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    return ErrorFromErrno(errno);
+  }
+  int flags = fcntl(master, F_GETFL);
+  if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) != 0) return ErrorFromErrno(errno);
+  opened.slave_path = name;
+  opened.slave.fd = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened.slave.fd < 0) return ErrorFromErrno(errno);
+  if (int err = MakeRaw(opened.slave.fd, B2400); err != 0) return err;
+  if (int err = MakeRaw(master, B2400); err != 0) return err;
+  pty = std::move(opened);
+  return 0;
+}
+
+}  // namespace lmr

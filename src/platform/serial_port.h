@@ -1,0 +1,52 @@
+// The serial port: raw 8N2, non-blocking, locked for exclusive use; and the
+// far end of a pseudo-terminal, which stands in for the cable and radio.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lmr {
+
+// An open serial device, closed (and its lock released) on destruction.
+struct SerialPort {
+  int fd = -1;
+  SerialPort() = default;
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+  SerialPort(SerialPort&& other) noexcept;
+  SerialPort& operator=(SerialPort&& other) noexcept;
+  ~SerialPort();
+};
+
+// Opens device without becoming its controlling terminal, locks it (a second
+// opener gets 68), sets raw speed/8N2 and raises DTR and RTS where the device
+// has modem lines. Returns 0 or the error number (53 missing, 70 denied).
+int OpenSerialPort(const std::string& device, int speed, SerialPort& port);
+void CloseSerialPort(SerialPort& port);
+
+// Appends every byte waiting to data; returns 0 or the error number.
+int ReadWaiting(SerialPort& port, std::string& data);
+// Writes all of data, waiting for room when the device is full.
+int WriteAll(SerialPort& port, std::string_view data);
+// Drops everything received and not yet read.
+int DiscardInput(SerialPort& port);
+
+struct WaitResult {
+  int error = 0;             // 57 when the port failed or hung up
+  bool port_ready = false;   // bytes are waiting at the port
+  bool extra_ready = false;  // extra_fd is readable
+};
+// Blocks until the port or extra_fd (-1 for none) is readable, or timeout_ms
+// passes (negative waits without limit).
+WaitResult WaitReadable(const SerialPort& port, int extra_fd, int timeout_ms);
+
+// A pseudo-terminal whose master plays the far end. The slave stays open
+// here too, so the master never sees a hang-up between the clients' opens.
+struct PseudoTerminal {
+  SerialPort master;
+  SerialPort slave;
+  std::string slave_path;
+};
+int OpenPseudoTerminal(PseudoTerminal& pty);
+
+}  // namespace lmr
