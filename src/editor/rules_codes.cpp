@@ -1,0 +1,193 @@
+// Selective calling and texts: the 5-tone system, 5-tone codes, single hex
+// digits, free texts with their in-use flags and the channel name.
+#include "editor/rules.h"
+#include "editor/typed_entry.h"
+#include "image/conversions.h"
+#include "image/format.h"
+#include "image/tone.h"
+#include "widgets/widgets.h"
+
+namespace lmr {
+namespace {
+
+KeyCode FiveToneSystem(FieldEdit& e, const KeyCode& key) {
+  const bool small_f = IsGroupSmallF(e.ctx.def.radio_type);
+  const std::string_view shown =
+      small_f ? "CCIR ZVEI1ZVEI2DZVEIEEA  EEA2 " : "CCIR ZVEI1DZVEIEEA  DAPL EIA  ";
+  const std::string_view coded =
+      small_f ? "CCIR ZVEI1DZVEIEEA  EEA2 ZVEI2" : "CCIR ZVEI1DZVEIEEA  DAPL EIA  ";
+  const ChoiceResult r = ChoiceEntry(e.ctx.ui, shown, 5, e.text, key);
+  if (!r.committed) return r.key;
+  const int code = ItemIndex(coded, e.text) - 1;
+  if (code < 0) return r.key;
+  const int old = ReadByte(e.ctx.image, e.field.address);
+  WriteByte(e.ctx.image, e.field.address, (code << 4) | (old & 0x0F));
+  return r.key;
+}
+
+KeyCode FiveToneCode(FieldEdit& e, const KeyCode& key) {
+  const TypedResult r =
+      TypedEntry(e.ctx.ui, 7, 0, "0123456789ABCDE*G", e.text, key, /*keep_stars=*/true);
+  if (r.stored) SetCode(e.ctx.image, e.field.address, e.text);
+  return r.key;
+}
+
+KeyCode SingleDigit(FieldEdit& e, const KeyCode& key) {
+  const std::string_view digits = e.field.kind == 33 ? "0123456789ABCDEF" : "0123456789ABCDE";
+  std::string digit = ReplaceAll(e.text, " ", "").substr(0, 1);
+  if (digit.empty()) digit = " ";
+  const KeyCode end = ChoiceField(e.ctx.ui, digits, digit, key);
+  const std::string commit = KeySpace + KeyBackspace + std::string(digits);
+  const std::string upper = ToUpper(end);
+  if (upper.size() != 1 || commit.find(upper[0]) == std::string::npos) return end;
+  SetDigit(e.ctx.image, e.field.address, e.field.kind != 32, digit[0]);
+  return end;
+}
+
+bool IsPrintable(const KeyCode& key) {
+  return key.size() == 1 && PrintableChars().find(key[0]) != std::string::npos;
+}
+
+// Line input over the field's Length characters until Esc or Enter; Tab is
+// dropped and the input goes on.
+KeyCode InputText(Ui& ui, std::string& text, int length, KeyCode key) {
+  int cursor = 1;
+  int scroll = 1;
+  for (;;) {
+    key = LineInput(ui, text, length, length, cursor, scroll, key, PrintableChars());
+    if (key == KeyEsc || key == KeyEnter) return key;
+    key.clear();
+  }
+}
+
+struct InUseFlag {
+  int bit;
+  int address;
+  bool set_means_in_use;
+};
+
+InUseFlag FlagOf(int kind, int record) {
+  if (kind == 64) return {6, 0x01D, true};
+  if (kind == 110) return {3, 0x306 + 8 * record, true};
+  return {6, 0x053 + 4 * record, false};  // 136
+}
+
+KeyCode Text(FieldEdit& e, const KeyCode& key) {
+  const bool flagged = e.field.kind != 65;
+  const InUseFlag flag = FlagOf(e.field.kind, e.record);
+  CloneImage& image = e.ctx.image;
+  if (flagged && key == KeyTab) {
+    ToggleBit(image, flag.bit, flag.address);
+    return key;
+  }
+  if (key != KeyEnter && !IsPrintable(key)) return key;
+  std::string text = key == KeyEnter ? e.text : "";
+  const KeyCode end = InputText(e.ctx.ui, text, e.field.length, key == KeyEnter ? "" : key);
+  if (end != KeyEnter) return end;
+  if (!flagged) {
+    WriteBytes(image, e.field.address, text);
+    return end;
+  }
+  const bool in_use = !Trim(text).empty();
+  if (in_use) WriteBytes(image, e.field.address, text);
+  const auto write = flag.set_means_in_use ? WriteBit : WriteBitInverted;
+  write(image, flag.bit, flag.address, in_use ? 1 : 0);
+  return end;
+}
+
+std::string TwoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+constexpr int kHiddenDigitsAddress = 0x018;  // bits 7..1: code digits 1..7 left out
+
+struct Proposals {
+  std::string s0, s1, s2;
+};
+
+Proposals ProposalsFor(FieldEdit& e) {
+  const std::string number = TwoDigits(e.record + 1);
+  Proposals p{PadRight(8, "  ch" + number), "", ""};
+  const Definition& def = e.ctx.def;
+  if (!IsGroupFf(def.radio_type)) return p;
+  int width = 3;
+  const FieldSource here{e.ctx.image, def.field_table, def.radio_type, ActiveCode(e.ctx.ui)};
+  const std::string entry = FormatField(here, 88, e.record, width);
+  if (entry.find("OFF") != std::string::npos || entry.find("**") != std::string::npos) return p;
+  const int n = static_cast<int>(RoundEven(ReadNumber(entry.substr(0, 2))));
+  if (n < 1 || n > 32) return p;
+  const int kind = n <= 16 ? 121 : 124;
+  const int index = n <= 16 ? n - 1 : n - 17;
+  const FieldSource signalling{e.ctx.image, def.field_table, def.radio_type, 62};
+  width = 7;
+  std::string code = FormatField(signalling, kind, index, width);
+  for (int i = 7; i >= 1; --i) {
+    const size_t at = 8 - i - 1;
+    if (GetBit(e.ctx.image, i, kHiddenDigitsAddress) && at < code.size()) code[at] = ' ';
+  }
+  p.s1 = PadRight(8, " " + code);
+  p.s2 = PadRight(8, number + " " + code);
+  return p;
+}
+
+KeyCode ChannelName(FieldEdit& e, const KeyCode& first) {
+  KeyCode key = first;
+  if (key != KeyTab && key != KeyEnter && !IsPrintable(key)) return key;
+  const int length = e.field.length;
+  const Proposals p = ProposalsFor(e);
+  const std::string s0 = PadRight(length, p.s0);
+  const std::string s1 = p.s1.empty() ? "" : PadRight(length, p.s1);
+  const std::string s2 = PadRight(length, p.s2);
+  std::string text = PadRight(length, e.text);
+  for (;;) {
+    int cursor = 3;
+    if (key == KeyEnter) {
+      key.clear();
+    } else if (key == KeyTab) {
+      key.clear();
+      if (!s1.empty() && text == s1) {
+        text = s2;
+      } else if (!s1.empty() && text == s2) {
+        text = s0;
+      } else {
+        text = s1.empty() ? s0 : s1;
+      }
+      cursor = static_cast<int>(TrimRight(text).size()) + 1;
+    } else {
+      text.clear();
+    }
+    int scroll = 1;
+    key = LineInput(e.ctx.ui, text, length, length, cursor, scroll, key, PrintableChars());
+    if (key != KeyTab) break;
+  }
+  if (key == KeyEnter) WriteBytes(e.ctx.image, e.field.address, PadRight(length, text));
+  return key;
+}
+
+}  // namespace
+
+Rule CodeRule(int kind) {
+  switch (kind) {
+    case 91:
+      return FiveToneSystem;
+    case 101:
+    case 121:
+    case 124:
+      return FiveToneCode;
+    case 31:
+    case 32:
+    case 33:
+      return SingleDigit;
+    case 64:
+    case 65:
+    case 110:
+    case 136:
+      return Text;
+    case 93:
+      return ChannelName;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace lmr
