@@ -1,0 +1,143 @@
+// The terminal console on a real pseudo-terminal: escape sequences written
+// to the master side come out as key codes, presented cells go out as
+// Unicode.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/terminal_console.h"
+
+namespace lmr {
+namespace {
+
+std::string Ext(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+class PtyConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    reader_ = std::thread([this] { Drain(); });
+    console_ = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave_, slave_});
+    ASSERT_NE(console_, nullptr);
+  }
+
+  void TearDown() override {
+    console_.reset();
+    close(slave_);
+    reader_.join();
+    close(master_);
+    std::setlocale(LC_ALL, "C");
+  }
+
+  // Collects what the program sends until the slave side is closed.
+  void Drain() {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buf, static_cast<size_t>(n));
+      changed_.notify_all();
+    }
+  }
+
+  // Output since mark once it holds needle (bounded, so a fault fails).
+  std::string OutputWith(size_t mark, const std::string& needle) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(5),
+                      [&] { return output_.find(needle, mark) != std::string::npos; });
+    return output_.substr(std::min(mark, output_.size()));
+  }
+
+  size_t Mark() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_.size();
+  }
+
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string output_;
+  std::unique_ptr<Console> console_;
+};
+
+TEST_F(PtyConsole, DecodesKeys) {
+  struct Case {
+    std::string bytes;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"\x1bOA", Ext(72)},
+      {"\x1bOH", Ext(71)},
+      {"\x1bOF", Ext(79)},
+      {"\x1b[5~", Ext(73)},
+      {"\x1b[6~", Ext(81)},
+      {"\x1b[2~", Ext(82)},
+      {"\x1b[3~", Ext(83)},
+      {"\x1bOP", Ext(59)},
+      {"\x1b[24~", Ext(134)},
+      {"\x1b[Z", Ext(15)},
+      {"\x1b[1;5D", Ext(115)},
+      {"\x1b[1;5C", Ext(116)},
+      {"\x7f", "\b"},
+      {"\r", "\r"},
+      {"\n", "\r"},
+      {"\t", "\t"},
+      {"z", "z"},
+      {"\xc3\xa9", "\x82"},
+      {"\x1b", "\x1b"},  // a lone Esc comes after the short delay
+  };
+  for (const Case& c : cases) {
+    Send(c.bytes);
+    EXPECT_EQ(console_->ReadKey(5000), c.key) << c.bytes.substr(1);
+  }
+  EXPECT_EQ(console_->ReadKey(0), "");
+  int cols = 0, rows = 0;
+  console_->Measure(cols, rows);
+  EXPECT_EQ(cols, 80);
+  EXPECT_EQ(rows, 25);
+}
+
+TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
+  std::vector<Cell> cells(80 * 25);
+  const std::string hello = "HELLO";
+  for (size_t i = 0; i < hello.size(); ++i) cells[80 * 2 + i] = Cell{uint8_t(hello[i]), 0x1F};
+  cells[0] = Cell{0xDA, 0x07};
+  cells[1] = Cell{0xC4, 0x07};
+  size_t mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{});
+  std::string first = OutputWith(mark, "HELLO");
+  EXPECT_NE(first.find("\u250C\u2500"), std::string::npos);
+  EXPECT_NE(first.find("HELLO"), std::string::npos);
+
+  cells[80 * 10 + 5] = Cell{'Q', 0x07};
+  mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{});
+  std::string second = OutputWith(mark, "Q");
+  EXPECT_NE(second.find('Q'), std::string::npos);
+  EXPECT_EQ(second.find("HELLO"), std::string::npos);
+  EXPECT_EQ(second.find("\u250C"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lmr

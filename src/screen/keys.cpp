@@ -1,0 +1,45 @@
+#include "screen/keys.h"
+
+#include <array>
+#include <utility>
+
+#include "screen/ui.h"
+
+namespace lmr {
+
+KeyCode WaitKey(Ui& ui) {
+  Refresh(ui);
+  while (!ui.console->ReadKey(0).empty()) {
+  }
+  return ui.console->ReadKey(-1);
+}
+
+std::string KeyToken(const KeyCode& key) {
+  static const std::array<std::pair<KeyCode, const char*>, 10> kTokens = {{
+      {KeyUp, "^U"},
+      {CtrlKey(5), "^U"},
+      {KeyDown, "^D"},
+      {CtrlKey(24), "^D"},
+      {KeyRight, "^R"},
+      {CtrlKey(4), "^R"},
+      {KeyLeft, "^L"},
+      {CtrlKey(19), "^L"},
+      {KeyEsc, "^Q"},
+      {KeyEnter, "^E"},
+  }};
+  for (const auto& [k, token] : kTokens) {
+    if (key == k) return token;
+  }
+  if (key.empty() || key[0] == '\0') return "";
+  std::string token = key;
+  for (char& c : token) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return token;
+}
+
+std::string ReadKeyToken(Ui& ui) {
+  return KeyToken(WaitKey(ui));
+}
+
+}  // namespace lmr

@@ -1,0 +1,120 @@
+#include "screen/status.h"
+
+#include <algorithm>
+#include <string>
+
+#include "image/conversions.h"
+
+namespace lmr {
+
+namespace {
+
+constexpr int kMinCols = 80;
+constexpr int kMinRows = 25;
+
+std::string ErrorText(const Ui& ui, int code) {
+  std::string message;
+  if (ui.messages != nullptr && code <= kMessageCount) message = (*ui.messages)[code];
+  return "ERROR: " + PadRight(24, message);
+}
+
+}  // namespace
+
+void ClearError(Ui& ui) {
+  ui.error_code = 0;
+}
+
+int GetError(const Ui& ui) {
+  return ui.error_code;
+}
+
+void SetError(Ui& ui, int code) {
+  ui.error_code = code;
+}
+
+void ShowStatus(Ui& ui, std::string_view text) {
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  if (ui.error_code > 0) {
+    ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
+  } else {
+    ShowMessage(ui, 7, 0, text);
+  }
+  if (ui.menu_path.size() == 2) {
+    d.SetColour(7, 0);
+    d.PrintAt(1, 2, "[");
+    if (ui.reserve_mode) d.SetColour(0, 7);
+    d.Print(ui.rich_display ? " Esc " : " ESC ");
+    d.SetColour(7, 0);
+    d.Print("]..Top Menu");
+  }
+  d.cursor = saved;
+}
+
+void ShowMessage(Ui& ui, int fg, int bg, std::string_view text) {
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  if (ui.status_title.empty()) {
+    ui.status_title = text;
+    text = {};
+  }
+  if (bg > 8 && !ui.rich_display) bg -= 8;
+  d.SetColour(fg, bg);
+  const size_t end = text.find_last_not_of(' ');
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+  d.PrintAt(d.rows, 1, text);
+  const int t = static_cast<int>(text.size());
+  const int title = static_cast<int>(ui.status_title.size());
+  d.SetColour(7, 0);
+  if (t + title < d.cols) d.Print(std::string(d.cols - t - title - 1, ' '));
+  d.PrintAt(d.rows, d.cols - title, ui.status_title);
+  d.cursor = saved;
+}
+
+void ProbeRichDisplay(Ui& ui) {
+  ClearError(ui);
+  ui.rich_display = ui.console != nullptr && ui.console->RichCapable();
+  ClearError(ui);
+  ui.display.SetColour(7, 0);
+}
+
+void DetectScreenSize(Ui& ui) {
+  ClearError(ui);
+  int cols = kMinCols;
+  int rows = kMinRows;
+  // The terminal console waits here while its window is too small.
+  if (ui.console != nullptr) ui.console->Measure(cols, rows);
+  ui.display.Resize(std::max(cols, kMinCols), std::max(rows, kMinRows));
+}
+
+void InvertCells(Ui& ui, int row, int col, int count) {
+  if (count == 0) {
+    row = ui.inverted.row;
+    col = ui.inverted.col;
+    count = ui.inverted.count;
+  }
+  ui.inverted = InvertRun{row, col, count};
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  const auto [fg, bg] = CellColours(ui, row, col);
+  std::string text;
+  for (int i = 0; i < count; ++i) text += static_cast<char>(d.CharAt(row, col + i));
+  d.SetColour(bg, fg);
+  d.PrintAt(row, col, text);
+  d.SetColour(fg, bg);
+  d.cursor = saved;
+}
+
+std::pair<int, int> CellColours(const Ui& ui, int row, int col) {
+  // The screen memory holds the pair itself, so reading it back is exact in
+  // both display kinds and an inverted run always toggles back.
+  const uint8_t a = ui.display.AttrAt(row, col);
+  return {a % 16, a / 16};
+}
+
+void UseCellColours(Ui& ui, int row, int col) {
+  const auto [fg, bg] = CellColours(ui, row, col);
+  ui.display.SetColour(fg, bg);
+}
+
+}  // namespace lmr

@@ -1,0 +1,162 @@
+#include "screen/status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/conversions.h"
+#include "platform/memory_console.h"
+
+namespace lmr {
+namespace {
+
+struct StatusFixture : ::testing::Test {
+  StatusFixture() {
+    ui.console = &console;
+    ui.menu_path = "6100";
+    messages[53] = PadRight(24, "File not found");
+    ui.messages = &messages;
+  }
+
+  std::string Row(int row) const {
+    std::string text;
+    for (int c = 1; c <= ui.display.cols; ++c) text += static_cast<char>(ui.display.CharAt(row, c));
+    return text;
+  }
+
+  MemoryConsole console{80, 25};
+  Ui ui;
+  std::array<std::string, kMessageCount + 1> messages;
+};
+
+TEST_F(StatusFixture, FirstTextBecomesTheTitle) {
+  ui.display.PrintAt(25, 80, "#");
+  ui.display.MoveTo(4, 9);
+  ShowStatus(ui, "X");
+  EXPECT_EQ(ui.status_title, "X");
+  EXPECT_EQ(Row(25), std::string(78, ' ') + "X#");
+  EXPECT_EQ(ui.display.cursor.row, 4);
+  EXPECT_EQ(ui.display.cursor.col, 9);
+}
+
+TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
+  struct Case {
+    bool rich;
+    uint8_t attr;
+  };
+  for (const Case c : {Case{true, 0xF0}, Case{false, 0x70}}) {
+    ui.status_title.clear();
+    ui.error_code = 0;
+    ui.rich_display = c.rich;
+    ShowStatus(ui, "TITLE");
+    ui.error_code = 53;
+    ShowStatus(ui, "NONAME.CLN");
+    const std::string text = "ERROR: File not found";
+    EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
+    EXPECT_EQ(ui.display.AttrAt(25, 1), c.attr);
+    EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), c.attr);
+    EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size()) + 1), 0x07);
+    EXPECT_EQ(ui.display.AttrAt(25, 75), 0x07);
+    EXPECT_EQ(ui.error_code, 53);  // stays until an operation clears it
+  }
+}
+
+TEST_F(StatusFixture, ShortMessageAfterLongOneLeavesNothingBehind) {
+  ShowStatus(ui, "TITLE");
+  ShowStatus(ui, "A VERY LONG FILE NAME.CLN");
+  ShowStatus(ui, "B.CLN");
+  EXPECT_EQ(Row(25), "B.CLN" + std::string(80 - 5 - 5 - 1, ' ') + "TITLE ");
+}
+
+TEST_F(StatusFixture, TopMenuHintOnlyWithOneCode) {
+  ShowStatus(ui, "TITLE");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+  ui.menu_path = "61";
+  ShowStatus(ui, "");
+  EXPECT_EQ(Row(1).substr(0, 18), " [ Esc ]..Top Menu");
+  EXPECT_EQ(ui.display.AttrAt(1, 4), 0x07);
+  ui.rich_display = false;
+  ui.reserve_mode = true;
+  ShowStatus(ui, "");
+  EXPECT_EQ(Row(1).substr(0, 18), " [ ESC ]..Top Menu");
+  EXPECT_EQ(ui.display.AttrAt(1, 2), 0x07);
+  EXPECT_EQ(ui.display.AttrAt(1, 4), 0x70);
+  EXPECT_EQ(ui.display.AttrAt(1, 8), 0x07);
+}
+
+TEST_F(StatusFixture, StatusRowFollowsTheScreenSize) {
+  console.SetSize(80, 50);
+  DetectScreenSize(ui);
+  EXPECT_EQ(ui.display.rows, 50);
+  ShowStatus(ui, "TITLE");
+  EXPECT_EQ(Row(50).substr(74), "TITLE ");
+  EXPECT_EQ(Row(25), std::string(80, ' '));
+}
+
+TEST_F(StatusFixture, ScreenSizeIsAtLeastEightyByTwentyFive) {
+  ui.display.PrintAt(1, 1, "old");
+  console.SetSize(132, 43);
+  DetectScreenSize(ui);
+  EXPECT_EQ(ui.display.cols, 132);
+  EXPECT_EQ(ui.display.rows, 43);
+  EXPECT_EQ(Row(1), std::string(132, ' '));
+  console.SetSize(40, 10);
+  DetectScreenSize(ui);
+  EXPECT_EQ(ui.display.cols, 80);
+  EXPECT_EQ(ui.display.rows, 25);
+}
+
+TEST_F(StatusFixture, ProbeFollowsTheConsole) {
+  console.SetRich(false);
+  ProbeRichDisplay(ui);
+  EXPECT_FALSE(ui.rich_display);
+  console.SetRich(true);
+  ProbeRichDisplay(ui);
+  EXPECT_TRUE(ui.rich_display);
+  EXPECT_EQ(ui.display.attr, 0x07);
+}
+
+TEST_F(StatusFixture, ErrorSlot) {
+  SetError(ui, 77);
+  EXPECT_EQ(GetError(ui), 77);
+  ClearError(ui);
+  EXPECT_EQ(GetError(ui), 0);
+}
+
+TEST_F(StatusFixture, InvertCellsTogglesTheRememberedRun) {
+  ui.display.SetColour(7, 0);
+  ui.display.PrintAt(3, 5, "ABCDEF");
+  ui.display.MoveTo(10, 10);
+  InvertCells(ui, 3, 5, 4);
+  for (int c = 5; c <= 8; ++c) EXPECT_EQ(ui.display.AttrAt(3, c), 0x70) << c;
+  EXPECT_EQ(ui.display.AttrAt(3, 9), 0x07);
+  EXPECT_EQ(Row(3).substr(4, 6), "ABCDEF");
+  EXPECT_EQ(ui.display.cursor.row, 10);
+  EXPECT_EQ(ui.display.cursor.col, 10);
+  EXPECT_EQ(ui.display.attr, 0x07);  // the first cell's colours before the swap
+  InvertCells(ui, 0, 0, 0);
+  for (int c = 5; c <= 8; ++c) EXPECT_EQ(ui.display.AttrAt(3, c), 0x07) << c;
+  InvertCells(ui, 0, 0, 0);
+  EXPECT_EQ(ui.display.AttrAt(3, 8), 0x70);
+}
+
+TEST_F(StatusFixture, InvertCellsTogglesBrightBackgrounds) {
+  ui.display.SetColour(0, 15);
+  ui.display.PrintAt(2, 1, "ERR");
+  InvertCells(ui, 2, 1, 3);
+  EXPECT_EQ(ui.display.AttrAt(2, 3), 0x0F);
+  InvertCells(ui, 0, 0, 0);
+  EXPECT_EQ(ui.display.AttrAt(2, 3), 0xF0);
+}
+
+TEST_F(StatusFixture, CellColoursReadBackThePair) {
+  ui.display.SetColour(14, 1);
+  ui.display.PrintAt(5, 5, "x");
+  EXPECT_EQ(CellColours(ui, 5, 5), std::make_pair(14, 1));
+  ui.display.SetColour(7, 0);
+  UseCellColours(ui, 5, 5);
+  EXPECT_EQ(ui.display.attr, 0x1E);
+}
+
+}  // namespace
+}  // namespace lmr
