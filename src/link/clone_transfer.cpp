@@ -1,0 +1,332 @@
+#include "link/clone_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "image/conversions.h"
+#include "link/link_frame.h"
+#include "platform/serial_port.h"
+
+namespace lmr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameTimeout = std::chrono::milliseconds(2000);
+constexpr int kCompleted = -1;  // pending code of a finished operation
+
+struct Transfer {
+  Transfer(TransferMode m, TransferContext& c, std::string_view code, std::string_view version,
+           TransferDetail& d)
+      : mode(m),
+        ctx(c),
+        model_code(code),
+        request_payload(HexToBytes(std::string(code) += version)),
+        detail(d),
+        work(c.image) {}
+
+  TransferMode mode;
+  TransferContext& ctx;
+  std::string model_code;
+  std::string request_payload;  // model code and version as four bytes
+  TransferDetail& detail;
+  CloneImage work;  // receives into a copy, committed on completion
+  SerialPort port;
+  std::string pending;
+  std::string last_sent;
+  Clock::time_point start = Clock::now();
+  Clock::time_point reference = start;
+  int code = 0;
+  int counter = 1;
+  int next_address = 0;
+  bool echo_pending = true;
+  bool any_frame = false;
+  bool radio_answered = false;
+  std::string radio_version;
+  std::string radio_identity;
+
+  void Fail(TransferFault fault) {
+    code = 77;
+    detail.fault = fault;
+  }
+
+  void Trace(const char* direction, std::string_view frame) {
+    if (!ctx.trace) return;
+    char stamp[32];
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::snprintf(stamp, sizeof stamp, "%9.4f %s ", seconds, direction);
+    ctx.trace(stamp + SpacedHex(frame));
+  }
+
+  void Send(const std::string& frame) {
+    Trace("TX", frame);
+    last_sent = frame;
+    if (int err = WriteAll(port, frame); err != 0) {
+      Fail(TransferFault::PortFailed);
+      detail.error = err;
+    }
+  }
+
+  void Progress(std::string_view word) {
+    if (ctx.status) {
+      ctx.status(std::string(word) + std::string(RoundHalfEven(counter / 2.0), 'o'));
+    }
+  }
+
+  bool EchoMatches(const std::string& cut) const {
+    return last_sent.size() > 2 && cut == std::string_view(last_sent).substr(2);
+  }
+
+  void CheckEcho(const std::string& cut) {
+    if (!EchoMatches(cut)) Fail(TransferFault::EchoMismatch);
+    echo_pending = false;
+  }
+
+  void IdentityReply(const std::string& cut) {
+    std::string text = cut.substr(std::min<size_t>(7, cut.size()), 16);
+    for (char& ch : text)
+      ch = static_cast<char>(std::clamp<int>(static_cast<uint8_t>(ch), 0x20, 0x7F));
+    radio_answered = true;
+    if (mode != TransferMode::ReadIdentity || echo_pending)
+      return Fail(TransferFault::UnexpectedFrame);
+    if (cut.size() < 7 || !IsBcdBytes(cut.substr(3, 4))) return Fail(TransferFault::BadIdentity);
+    if (BytesToHex(cut.substr(3, 2)) != model_code) {
+      detail.radio_model = BytesToHex(cut.substr(3, 2));
+      return Fail(TransferFault::OtherModel);
+    }
+    if (text.size() != 16) return Fail(TransferFault::BadIdentity);
+    if (std::string_view("NFJL").find(static_cast<char>(std::toupper(text[0]))) ==
+        std::string_view::npos) {
+      detail.type_letter = text[0];
+      return Fail(TransferFault::UnknownType);
+    }
+    radio_version = BytesToHex(cut.substr(5, 2));
+    radio_identity = text;
+    code = kCompleted;
+  }
+
+  void SendNextBlock(const std::string& cut, bool after_block) {
+    if (!EchoMatches(cut)) {
+      Fail(TransferFault::EchoMismatch);
+      std::string again = last_sent;
+      Send(again);
+      return;
+    }
+    echo_pending = false;
+    if (after_block) ++detail.blocks;
+    if (IsLineAddress(next_address)) {
+      Progress("Sending ");
+      Send(BlockFrame(kRadioAddress, kComputerAddress,
+                      BlockRecord(next_address, ReadBytes(work, next_address, kBlockSize))));
+      ++counter;
+      next_address += kBlockSize;
+    } else {
+      Send(ComputerFrame(kEndOfData));
+    }
+  }
+
+  void ReceiveBlock(const std::string& cut) {
+    radio_answered = true;
+    std::string record = HexToBytes(std::string_view(cut).substr(3, cut.size() - 4));
+    if (record.size() >= 2) {
+      detail.address = static_cast<uint8_t>(record[0]) * 256 + static_cast<uint8_t>(record[1]);
+    }
+    if (record.size() < 4 || ByteSum(record) != 0 || !IsLineAddress(detail.address) ||
+        static_cast<uint8_t>(record[2]) != kBlockSize ||
+        record.size() - 4 != static_cast<size_t>(kBlockSize)) {
+      return Fail(TransferFault::BadBlock);
+    }
+    if (mode != TransferMode::ReceiveImage) return Fail(TransferFault::UnexpectedFrame);
+    WriteBytes(work, detail.address, std::string_view(record).substr(3, kBlockSize));
+    Progress("Receiving ");
+    ++counter;
+    ++detail.blocks;
+  }
+
+  // The rest of the frame from the first occurrence of FE a b command on.
+  static std::optional<std::string> Cut(const std::string& frame, uint8_t a, uint8_t b,
+                                        uint8_t command) {
+    const char key[] = {kFrameStart, static_cast<char>(a), static_cast<char>(b),
+                        static_cast<char>(command)};
+    size_t at = frame.find(std::string_view(key, 4));
+    if (at == std::string::npos) return std::nullopt;
+    return frame.substr(at + 1);
+  }
+
+  void Handle(const std::string& frame) {
+    constexpr uint8_t kEE = kRadioAddress, kEF = kComputerAddress;
+    if (auto cut = Cut(frame, kEE, kEF, kIdentityRequest)) return CheckEcho(*cut);
+    if (auto cut = Cut(frame, kEF, kEE, kIdentityReply)) return IdentityReply(*cut);
+    if (auto cut = Cut(frame, kEE, kEF, kCloneOutRequest)) {
+      CheckEcho(*cut);
+      EraseMarker(work);
+      counter = 1;
+      return;
+    }
+    if (auto cut = Cut(frame, kEE, kEF, kCloneInRequest)) {
+      next_address = UploadStartAddress(ctx.reserve_mode);
+      counter = 1;
+      return SendNextBlock(*cut, false);
+    }
+    if (auto cut = Cut(frame, kEE, kEF, kDataBlock)) return SendNextBlock(*cut, true);
+    if (auto cut = Cut(frame, kEF, kEE, kDataBlock)) return ReceiveBlock(*cut);
+    if (auto cut = Cut(frame, kEE, kEF, kEndOfData)) {
+      if (EchoMatches(*cut)) {
+        code = kCompleted;
+      } else {
+        Fail(TransferFault::EchoMismatch);
+      }
+      return;
+    }
+    if (auto cut = Cut(frame, kEF, kEE, kEndOfData)) {
+      radio_answered = true;
+      if (mode != TransferMode::ReceiveImage || *cut != "\xEF\xEE\xE5\xFD") {
+        return Fail(TransferFault::UnexpectedFrame);
+      }
+      if (!ImageIsValid(work, model_code)) return Fail(TransferFault::Incomplete);
+      code = kCompleted;
+      return;
+    }
+    Fail(TransferFault::UnexpectedFrame);
+  }
+
+  void TimeOut() {
+    if (!any_frame) {
+      Fail(TransferFault::NoEcho);
+    } else if (mode != TransferMode::SendImage && !radio_answered) {
+      Fail(TransferFault::NoAnswer);
+    } else {
+      Fail(TransferFault::TimedOut);
+    }
+  }
+
+  // Drops input until none is waiting.
+  void Drain() {
+    std::string dropped;
+    do {
+      dropped.clear();
+      if (ReadWaiting(port, dropped) != 0) return;
+    } while (!dropped.empty());
+  }
+
+  void Run(uint8_t request) {
+    Send(ComputerFrame(request, request_payload));
+    int key_fd = ctx.key_poll ? ctx.key_fd : -1;
+    bool key_wake = false;
+    int idle_key_wakes = 0;
+    while (code == 0) {
+      bool had_key = false;
+      if (ctx.key_poll) {
+        KeyCode key = ctx.key_poll();
+        had_key = !key.empty();
+        // A keyboard that stays readable without giving keys is left alone.
+        idle_key_wakes = key_wake && !had_key ? idle_key_wakes + 1 : 0;
+        if (idle_key_wakes > 2) key_fd = -1;
+        key_wake = false;
+        if (key == KeyEsc) {
+          code = 1;
+          detail.fault = TransferFault::Cancelled;
+          if (mode == TransferMode::SendImage) {
+            Send(ComputerFrame(kEndOfData));
+            Drain();
+          }
+          break;  // nothing more is sent or handled after Esc
+        }
+      }
+      if (Clock::now() - reference > kFrameTimeout) TimeOut();
+      if (int err = ReadWaiting(port, pending); err != 0) {
+        Fail(TransferFault::PortFailed);
+        detail.error = err;
+        break;
+      }
+      std::string frame;
+      if (TakeFrame(pending, frame)) {
+        reference = Clock::now();
+        any_frame = true;
+        Trace("RX", frame);
+        Handle(frame);
+      }
+      if (code != 0 || had_key || HasFrame(pending)) continue;
+      auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(reference + kFrameTimeout - Clock::now());
+      WaitResult ready = WaitReadable(port, key_fd, std::max<int>(0, left.count() + 1));
+      if (ready.error != 0) {
+        Fail(TransferFault::PortFailed);
+        detail.error = ready.error;
+      }
+      key_wake = ready.extra_ready;
+    }
+  }
+};
+
+const char* ModeName(TransferMode mode) {
+  switch (mode) {
+    case TransferMode::ReceiveImage:
+      return "receive";
+    case TransferMode::SendImage:
+      return "send";
+    case TransferMode::ReadIdentity:
+      return "identity";
+  }
+  return "";
+}
+
+uint8_t RequestCommand(TransferMode mode) {
+  switch (mode) {
+    case TransferMode::ReceiveImage:
+      return kCloneOutRequest;
+    case TransferMode::SendImage:
+      return kCloneInRequest;
+    case TransferMode::ReadIdentity:
+      return kIdentityRequest;
+  }
+  return kIdentityRequest;
+}
+
+}  // namespace
+
+int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view model_code,
+                  std::string& model_version, std::string& identity_text, TransferDetail* detail) {
+  TransferDetail local_detail;
+  TransferDetail& out = detail != nullptr ? *detail : local_detail;
+  out = TransferDetail{};
+  Transfer t(mode, ctx, model_code, model_version, out);
+  if (ctx.trace) ctx.trace(std::string("# ") + ModeName(mode) + " on " + ctx.device);
+  if (int err = OpenSerialPort(ctx.device, ctx.speed, t.port); err != 0) {
+    t.Fail(TransferFault::PortOpen);
+    out.error = err;
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DiscardInput(t.port);
+    t.Run(RequestCommand(mode));
+  }
+  CloseSerialPort(t.port);
+  int result = t.code == 1 ? 1 : t.code == kCompleted ? 0 : 77;
+  if (result == 0) out.fault = TransferFault::None;
+  if (result == 0 && mode == TransferMode::ReceiveImage) {
+    ctx.image = t.work;
+    NormalizeImage(ctx.image, model_code);
+  }
+  if (result == 0 && mode == TransferMode::ReadIdentity) {
+    model_version = t.radio_version;
+    identity_text = t.radio_identity;
+  }
+  return result;
+}
+
+std::function<void(std::string_view)> FileTrace(const std::string& path) {
+  auto file = std::make_shared<std::ofstream>(path, std::ios::app | std::ios::binary);
+  return [file](std::string_view line) {
+    if (!*file) return;
+    *file << line << '\n';
+    file->flush();
+  };
+}
+
+}  // namespace lmr

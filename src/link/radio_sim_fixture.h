@@ -1,0 +1,99 @@
+// Test fixture: a radio simulator on its own pseudo-terminal, with a clone
+// file of the radio's memory and a temporary directory per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/clone_image.h"
+#include "image/conversions.h"
+#include "platform/tty.h"
+
+namespace lmr {
+
+inline constexpr std::string_view kTestModel = "1234";
+
+// A normalised image whose bytes follow seed, so two seeds give two images.
+inline CloneImage PatternImage(int seed, std::string_view name) {
+  CloneImage image;
+  for (int i = 0; i < kImageSize; ++i) image.bytes[i] = static_cast<uint8_t>(i * seed + 5);
+  WriteBytes(image, kNameTextAddress, PadRight(kNameTextLength, name));
+  NormalizeImage(image, kTestModel);
+  return image;
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class RadioSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& ch : name) {
+      if (ch == '/') ch = '_';
+    }
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("lmr_link_" + name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    radio_ = PatternImage(13, "SIM RADIO ONE");
+    image_ = PatternImage(7, "PC IMAGE");
+    image_.clean = true;
+  }
+
+  void TearDown() override {
+    StopChild(sim_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes the radio's memory as a clone file and starts the simulator on
+  // it (fast unless options say otherwise); device_ is its terminal.
+  void StartSim(std::vector<std::string> options = {}) {
+    std::string file = (dir_ / "radio.cln").string();
+    WriteRadioFile(file);
+    std::vector<std::string> argv = {LMR_BINARY_DIR "/radio-sim", "--fast",
+                                     "--received=" + received_path()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(file);
+    ASSERT_EQ(StartChild(argv, sim_), 0);
+    ASSERT_TRUE(ReadChildLine(sim_, device_, 10000)) << "the simulator printed no path";
+  }
+
+  std::string received_path() const { return (dir_ / "received.txt").string(); }
+
+  void WriteRadioFile(const std::string& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << kTestModel << "0001\r\n";
+    for (int address = 0; address < kImageSize; address += 16) {
+      out << BytesToHex(std::string{static_cast<char>(address >> 8), static_cast<char>(address)})
+          << "10" << BytesToHex(ReadBytes(radio_, address, 16)) << "\r\n";
+    }
+  }
+
+  std::filesystem::path dir_;
+  CloneImage radio_;  // the simulated radio's memory
+  CloneImage image_;  // the program's image
+  ChildProcess sim_;
+  std::string device_;
+};
+
+}  // namespace lmr
