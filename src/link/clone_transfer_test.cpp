@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"missing-3f0", kRx, TransferFault::Incomplete, -1, 63},
                       FaultCase{"gap", kRx, TransferFault::TimedOut, -1, 10},
                       FaultCase{"gap", kTx, TransferFault::TimedOut, -1, 9},
-                      FaultCase{"hangup", kRx, TransferFault::PortFailed, -1, 10},
+                      FaultCase{"hangup", kRx, TransferFault::PortFailed},
                       FaultCase{"hangup", kTx, TransferFault::PortFailed, -1, 9}));
 
 TEST_F(CloneTransferTest, EscCancelsWith1AndASendClosesWithTheEndFrame) {
