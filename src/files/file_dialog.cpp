@@ -1,30 +1,76 @@
 #include "files/file_dialog.h"
 
+#include "files/file_browser.h"
 #include "image/conversions.h"
 #include "platform/paths.h"
-#include "screen/display.h"
 #include "screen/keys.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
 
-// A plain prompt until the directory browser lands.
+namespace {
+
+constexpr int kFieldRow = 6;
+constexpr int kFieldCol = 18;
+constexpr int kFieldWidth = 36;
+// Room for the absolute paths the browser gives back, not only typed names.
+constexpr int kMaxPathLength = 1024;
+
+std::string LastChars(const std::string& text, size_t n) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+bool IsPrintable(const KeyCode& key) {
+  return key.size() == 1 && PrintableChars().find(key[0]) != std::string::npos;
+}
+
+}  // namespace
+
 int FileDialog(Ui& ui, std::string& path) {
+  ui.display.SetColour(7, 0);
   DrawBox(ui, 5, 10, 2, 46);
-  ui.display.PrintAt(6, 12, "FILE: ");
-  std::string text = path;
+  ui.display.PrintAt(kFieldRow, 12, "FILE: ");
+  // Only the ends are trimmed: names may hold blanks.
+  std::string text = Trim(path);
+  ui.display.SetColour(0, 7);
+  ui.display.PrintAt(kFieldRow, kFieldCol, LastChars(text, kFieldWidth));
+  ShowInputCursor(ui);
+  KeyCode key = WaitKey(ui);
   int cursor = static_cast<int>(text.size()) + 1;
   int scroll = 1;
-  ui.display.MoveTo(6, 18);
-  KeyCode key;
-  do {
-    key = LineInput(ui, text, 79, 36, cursor, scroll, "", PrintableChars());
-  } while (key != KeyEsc && key != KeyEnter);
-  if (key == KeyEsc) return 1;
-  text = Trim(text);
-  if (SplitPath(text).name.find('.') == std::string::npos) text += ".CLN";
-  path = text;
-  return 0;
+  if (IsPrintable(key)) {  // typing replaces the proposal
+    text = key;
+    cursor = 2;
+    key.clear();
+  }
+  bool browsed = false;
+  for (;;) {
+    do {
+      ui.display.SetColour(7, 0);
+      ui.display.MoveTo(kFieldRow, kFieldCol);
+      key = LineInput(ui, text, kMaxPathLength, kFieldWidth, cursor, scroll, key, PrintableChars());
+      if (key != KeyEsc && key != KeyEnter) key.clear();
+    } while (key.empty());
+    text = Trim(text);
+    if (key == KeyEsc) return 1;
+    SplitName split = SplitPath(text);
+    if (split.name.find_first_of("*?") == std::string::npos) {
+      if (split.name.find('.') == std::string::npos) text += ".CLN";
+      path = text;
+      return 0;
+    }
+    if (!browsed) {  // the prompt keeps its own frame above the listing
+      DrawBox(ui, 5, 10, 16, 46);
+      DrawBox(ui, 5, 10, 2, 46);
+      browsed = true;
+    }
+    ui.display.PrintAt(kFieldRow, 12, "FILE: " + LastChars(text, kFieldWidth));
+    ui.display.MoveTo(8, 13);
+    text = BrowseFiles(ui, split.directory + split.name);
+    cursor = static_cast<int>(text.size()) + 1;
+    scroll = 1;
+    key.clear();
+  }
 }
 
 }  // namespace lmr

@@ -1,0 +1,56 @@
+#include "files/file_browser.h"
+
+#include <algorithm>
+
+#include "platform/paths.h"
+#include "widgets/widgets.h"
+
+namespace lmr {
+
+int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
+  std::string original;
+  CurrentDirectory(original);
+  const int row = ui.display.cursor.row, col = ui.display.cursor.col;
+  int result = 1;
+  for (;;) {
+    // Entering and reading back gives the absolute form; a directory that
+    // cannot be entered leaves the one before.
+    ChangeDir(directory);
+    CurrentDirectory(directory);
+    std::vector<DirEntry> entries = ListDirectory(directory, name, ui.rich_display);
+    std::string list;
+    for (const DirEntry& e : entries) list += ListingLine(e);
+    std::string item = list.substr(0, kListingWidth);
+    ui.display.MoveTo(row, col);
+    if (PopupList(ui, item, JoinPath("", directory, name), list, 10, 7, 0) != KeyEnter) {
+      name.clear();
+      break;
+    }
+    // Every line names one entry (ListDirectory keeps the names apart).
+    auto chosen = std::find_if(entries.begin(), entries.end(),
+                               [&item](const DirEntry& e) { return ListingLine(e) == item; });
+    if (chosen == entries.end()) continue;
+    if (chosen->kind == EntryKind::File) {
+      name = chosen->target;
+      result = 0;
+      break;
+    }
+    directory =
+        chosen->kind == EntryKind::Root ? chosen->target : JoinPath("", directory, chosen->target);
+  }
+  ChangeDir(original);
+  ui.display.MoveTo(row, col);
+  return result;
+}
+
+std::string BrowseFiles(Ui& ui, const std::string& path) {
+  SplitName split = SplitPath(path);
+  std::string directory = split.directory;
+  if (directory.empty()) CurrentDirectory(directory);
+  if (directory.empty()) directory = "/";
+  std::string name = split.name;
+  FileBrowser(ui, directory, name);
+  return JoinPath("", directory, name);
+}
+
+}  // namespace lmr
