@@ -36,7 +36,7 @@ struct TransferDetail {
   int error = 0;     // the port's error number (PortOpen, PortFailed)
   int blocks = 0;    // blocks sent and echoed, or received and accepted
   int address = -1;  // the bad block's address, when known
-  std::string radio_model;
+  std::string radio_model{};
   char type_letter = 0;
 };
 

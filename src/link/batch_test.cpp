@@ -1,0 +1,115 @@
+#include "link/batch.h"
+
+#include <gtest/gtest.h>
+
+#include "files/clone_file.h"
+#include "link/radio_sim_fixture.h"
+
+namespace lmr {
+namespace {
+
+class BatchTest : public RadioSimTest {
+ protected:
+  void SetUp() override {
+    RadioSimTest::SetUp();
+    def_.model_code = std::string(kTestModel);
+    def_.model_version = "0001";
+    def_.radio_type = 'N';
+    settings_.com1_device = (dir_ / "ttyNONE").string();
+  }
+
+  // Starts the simulator and chooses its terminal as COM2.
+  void Connect(std::vector<std::string> options = {}) {
+    StartSim(std::move(options));
+    settings_.com_port = 2;
+    settings_.com2_device = device_;
+  }
+
+  std::string file() const { return (dir_ / "radio.CLN").string(); }
+
+  Definition def_;
+  Settings settings_;
+};
+
+TEST_F(BatchTest, ReadSavesTheRadiosImageAndWriteSendsAFile) {
+  Connect();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunReadBatch(def_, settings_, file()), 0);
+  CloneImage saved;
+  ASSERT_EQ(LoadCloneFile(saved, file(), kTestModel, "0001", 'N'), 0);
+  EXPECT_EQ(saved.bytes, radio_.bytes);
+
+  // The file goes back changed, in reserve mode: all 64 blocks.
+  settings_.reserve_mode = true;
+  std::string text = ReadText(file());
+  text.replace(text.find("\r\n0040") + 8, 4, "4142");  // "AB" at the start of the name
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+  EXPECT_EQ(RunWriteBatch(def_, settings_, file()), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::vector<std::string> lines = Lines(ReadText(received_path()));
+  ASSERT_EQ(lines.size(), 65u);
+  EXPECT_EQ(lines[5].substr(0, 10), "0040104142");
+}
+
+TEST_F(BatchTest, IdentifyPrintsTheRadiosIdentity) {
+  Connect({"--type=j", "--name=VAN 12"});
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunIdentifyBatch(def_, settings_), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Name: VAN 12\nType: j\nOption: OPT-B\nVersion: 1.1\n");
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> sim;  // empty: no simulator, COM1 (missing) is used
+  const char* command;           // read, write, identify
+  const char* expected;          // part of the line
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BatchFailureTest : public BatchTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BatchFailureTest, ExitsWith1AndOneLineThatSaysWhatFailed) {
+  const FailureCase& c = GetParam();
+  if (!c.sim.empty()) Connect(c.sim);
+  std::ofstream(file(), std::ios::binary) << "precious";
+  std::string command = c.command;
+  ::testing::internal::CaptureStderr();
+  int status = command == "read" ? RunReadBatch(def_, settings_, file())
+               : command == "identify"
+                   ? RunIdentifyBatch(def_, settings_)
+                   : RunWriteBatch(def_, settings_, (dir_ / "none.cln").string());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_EQ(ReadText(file()), "precious");  // a failed read keeps the old file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BatchFailureTest,
+    ::testing::Values(
+        FailureCase{"missing_port", {}, "read", "ttyNONE: no such device"},
+        FailureCase{"no_echo", {"--fault=no-echo"}, "identify", "is the cable connected?"},
+        FailureCase{"no_answer", {"--fault=echo-no-reply"}, "read", "is the radio in clone mode?"},
+        FailureCase{
+            "other_model", {"--fault=wrong-model"}, "read", "another model (model code 1235"},
+        FailureCase{
+            "other_type", {"--type=F"}, "read", "is of type F, but this definition is for type N"},
+        FailureCase{"bad_block", {"--fault=address-008"}, "read", "at address 0x008 after block 5"},
+        FailureCase{"time_out", {"--fault=gap"}, "read", "time-out after block 10"},
+        FailureCase{"no_file", {"--fault=none"}, "write", "none.cln: no such file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TransferFailureTextTest, PermissionDeniedPointsToTheDialoutGroup) {
+  TransferDetail detail{.fault = TransferFault::PortOpen, .error = 70};
+  EXPECT_EQ(TransferFailureText(detail, TransferMode::ReceiveImage, "/dev/ttyUSB0", "1234"),
+            "cannot open the serial port /dev/ttyUSB0: permission denied (join the dialout group: "
+            "sudo usermod -aG dialout $USER, then log in again)");
+}
+
+}  // namespace
+}  // namespace lmr

@@ -1,0 +1,33 @@
+// The main loop's radio actions: send (code 31), receive (32) and the radio's
+// identity box (33). Results go to ui.error_code.
+#pragma once
+
+#include <string>
+
+#include "image/clone_image.h"
+#include "link/clone_transfer.h"
+#include "screen/ui.h"
+#include "startup/definition.h"
+#include "startup/program.h"
+
+namespace lmr {
+
+struct RadioContext {
+  Ui& ui;
+  CloneImage& image;
+  const Definition& def;
+  const Settings& settings;
+};
+
+void SendToRadio(RadioContext& rc);
+// Asks the radio who it is, checks its type, then receives; true when the
+// image was replaced.
+bool ReceiveFromRadio(RadioContext& rc);
+void ShowRadioIdentity(RadioContext& rc);
+
+// The device of the chosen port (--com1 or --com2).
+std::string PortDevice(const Settings& settings);
+// A transfer context for the port, reserve mode and trace the settings give.
+TransferContext SettingsContext(CloneImage& image, const Settings& settings);
+
+}  // namespace lmr
