@@ -302,8 +302,6 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalSetup& setup) {
     if (out != nullptr) std::fclose(out);
     return nullptr;
   }
-  use_env(FALSE);
-  use_tioctl(TRUE);
   SCREEN* screen = newterm(setup.term, out, in);
   if (screen == nullptr) {
     std::fclose(in);
