@@ -25,14 +25,22 @@ int FixedNumber(const std::string& token, size_t pos) {
 
 int MenuForCode(int code) {
   switch (code) {
-    case 0: return 1;
-    case 10: return 2;
-    case 20: return 3;
-    case 30: return 4;
-    case 40: return 5;
-    case 34: return 6;
-    case 15: return 7;
-    default: return 0;
+    case 0:
+      return 1;
+    case 10:
+      return 2;
+    case 20:
+      return 3;
+    case 30:
+      return 4;
+    case 40:
+      return 5;
+    case 34:
+      return 6;
+    case 15:
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -88,7 +96,8 @@ std::string ExpandKeyToken(const std::string& token, const Menu& menu, const std
   if (at == std::string::npos) return "";
   size_t start = at + token.size();  // the token's closing ":"
   size_t end = key_map.find('.', start);
-  std::string out = key_map.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string out =
+      key_map.substr(start, end == std::string::npos ? std::string::npos : end - start);
   size_t p = out.find('p');
   if (p != std::string::npos) {
     std::string rest = out.substr(p + 1);

@@ -1,0 +1,41 @@
+// The command line: DOS-style options (/1 /2 /RESERVE /Oname /Iname), their
+// POSIX forms, the batch commands and a clone file name.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lmr {
+
+enum class BatchCommand { None, Sheet, Identify, Read, Write };
+
+struct CommandLine {
+  int com_port = 1;
+  bool reserve_mode = false;
+  std::string definition_name;  // empty: the program's base name + ".OVL"
+  std::string image_name;       // empty: the program's base name + ".INI"
+  std::string current_file;     // the last file argument, as typed
+  std::string com1_device = "/dev/ttyS0";
+  std::string com2_device = "/dev/ttyS1";
+  std::string print_to;
+  std::string trace_file;
+  bool help = false;
+  bool version = false;
+  BatchCommand batch = BatchCommand::None;
+  std::string batch_file;  // FILE of --read, --write and --sheet
+  std::string error;       // an option that needs a value and has none
+};
+
+// args are argv[1..]; at most nine arguments are taken. exists, when given,
+// tells whether a path exists: an element naming an existing file is a file
+// name even when it looks like "/"-joined options ("/opt/ideal.cln").
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::function<bool(const std::string&)>& exists = {});
+
+// Appends ext (".CLN", ".OVL", ".INI") when the name part holds no ".".
+std::string WithDefaultExtension(const std::string& name, const std::string& ext);
+
+const char* UsageText();
+
+}  // namespace lmr

@@ -1,0 +1,86 @@
+#include "startup/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace lmr {
+namespace {
+
+TEST(CommandLine, OptionsAndFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    int port;
+    bool reserve;
+    std::string file;
+    std::string definition;
+    std::string image;
+  };
+  const Case cases[] = {
+      {{}, 1, false, "", "", ""},
+      {{"/2", "RADIO"}, 2, false, "RADIO", "", ""},
+      {{"/1/RESERVE"}, 1, true, "", "", ""},
+      {{"/2/reserve"}, 2, true, "", "", ""},
+      {{"-2", "--RESERVE"}, 2, true, "", "", ""},
+      {{"/3"}, 1, false, "/3", "", ""},
+      {{"/OTEST", "/ITEST"}, 1, false, "", "TEST", "TEST"},
+      {{"--definition=Other.OVL", "--image=x.ini"}, 1, false, "", "Other.OVL", "x.ini"},
+      {{"first.cln", "Second"}, 1, false, "Second", "", ""},
+      {{"/home/tech/fleet.cln"}, 1, false, "/home/tech/fleet.cln", "", ""},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = ParseCommandLine(c.args);
+    std::string label = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(cl.com_port, c.port) << label;
+    EXPECT_EQ(cl.reserve_mode, c.reserve) << label;
+    EXPECT_EQ(cl.current_file, c.file) << label;
+    EXPECT_EQ(cl.definition_name, c.definition) << label;
+    EXPECT_EQ(cl.image_name, c.image) << label;
+  }
+}
+
+TEST(CommandLine, ExistingPathIsAFileEvenWhenItReadsAsOptions) {
+  auto exists = [](const std::string& name) { return name == "/opt/ideal.cln"; };
+  CommandLine cl = ParseCommandLine({"/opt/ideal.cln"}, exists);
+  EXPECT_EQ(cl.current_file, "/opt/ideal.cln");
+  EXPECT_EQ(cl.definition_name, "");
+}
+
+TEST(CommandLine, TenthArgumentIsIgnored) {
+  std::vector<std::string> args;
+  for (int i = 1; i <= 10; ++i) args.push_back("f" + std::to_string(i));
+  EXPECT_EQ(ParseCommandLine(args).current_file, "f9");
+  // "/1/RESERVE" counts as two arguments.
+  args = {"/1/RESERVE", "a", "b", "c", "d", "e", "f", "g", "h"};
+  EXPECT_EQ(ParseCommandLine(args).current_file, "g");
+}
+
+TEST(CommandLine, BatchCommandsAndDevices) {
+  CommandLine cl = ParseCommandLine({"--read", "out.cln", "--com1=/dev/ttyUSB0", "--trace=t.log"});
+  EXPECT_EQ(cl.batch, BatchCommand::Read);
+  EXPECT_EQ(cl.batch_file, "out.cln");
+  EXPECT_EQ(cl.com1_device, "/dev/ttyUSB0");
+  EXPECT_EQ(cl.trace_file, "t.log");
+  cl = ParseCommandLine({"--write=in.cln", "/2"});
+  EXPECT_EQ(cl.batch, BatchCommand::Write);
+  EXPECT_EQ(cl.batch_file, "in.cln");
+  EXPECT_EQ(cl.com_port, 2);
+  cl = ParseCommandLine({"--sheet"});
+  EXPECT_EQ(cl.batch, BatchCommand::Sheet);
+  EXPECT_EQ(cl.batch_file, "");
+  cl = ParseCommandLine({"--sheet", "a.cln", "--print-to=p.txt"});
+  EXPECT_EQ(cl.batch_file, "a.cln");
+  EXPECT_EQ(cl.print_to, "p.txt");
+  EXPECT_FALSE(ParseCommandLine({"--read"}).error.empty());
+  EXPECT_FALSE(ParseCommandLine({"--bogus"}).error.empty());
+  EXPECT_TRUE(ParseCommandLine({"--HELP"}).help);
+}
+
+TEST(CommandLine, DefaultExtension) {
+  EXPECT_EQ(WithDefaultExtension("RADIO", ".CLN"), "RADIO.CLN");
+  EXPECT_EQ(WithDefaultExtension("radio.dat", ".CLN"), "radio.dat");
+  EXPECT_EQ(WithDefaultExtension("name.", ".CLN"), "name.");
+  EXPECT_EQ(WithDefaultExtension("../dir.v2/radio", ".CLN"), "../dir.v2/radio.CLN");
+  EXPECT_EQ(WithDefaultExtension("", ".CLN"), "");
+}
+
+}  // namespace
+}  // namespace lmr

@@ -1,0 +1,46 @@
+#include "startup/image_loading.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace lmr {
+namespace {
+
+constexpr const char* kNoName = "NONAME.CLN";
+
+int LoadDefaultImage(CloneImage& image, const Definition& def, const Settings& settings,
+                     const StatusSink& announce) {
+  auto load = [&](const std::string& name) {
+    return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type, announce);
+  };
+  int r = load(settings.image_name);
+  if (r != 0 && !settings.image_name.empty() && settings.image_name[0] != '/') {
+    r = load(FindDataFile(settings.program_dir, settings.image_name));
+  }
+  return r;
+}
+
+}  // namespace
+
+void LoadStartImage(CloneImage& image, const Definition& def, Settings& settings, int& error_code,
+                    const StatusSink& announce) {
+  if (settings.current_file.empty()) {
+    settings.current_file = kNoName;
+    error_code = LoadDefaultImage(image, def, settings, announce);
+    return;
+  }
+  int r = LoadCloneFile(image, settings.current_file, def.model_code, def.model_version,
+                        def.radio_type, announce);
+  error_code = r;
+  if (r == 0) return;
+  if (r == kErrFileNotFound) {
+    error_code = 0;  // a new file: its name is kept for a later save
+  } else {
+    settings.current_file = kNoName;
+  }
+  const int named_error = error_code;
+  int r2 = LoadDefaultImage(image, def, settings, announce);
+  error_code = r2 == 0 ? named_error : r2;
+}
+
+}  // namespace lmr

@@ -1,0 +1,271 @@
+#include "startup/main_loop.h"
+
+#include "editor/edit_screen.h"
+#include "files/clone_file.h"
+#include "files/file_dialog.h"
+#include "image/conversions.h"
+#include "link/radio_actions.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/shell.h"
+#include "screen/menus.h"
+#include "screen/status.h"
+#include "sheet/make_sheet.h"
+#include "sheet/print.h"
+
+namespace lmr {
+namespace {
+
+struct LoopState {
+  bool done = false;
+  bool confirmed = false;  // a pending yes from the confirmation menu
+  std::string save_name;   // kept between passes while a save asks
+  std::string saved_path;  // MenuPath when the pass began
+};
+
+bool IsMenuCode(int code) {
+  return MenuForCode(code) != 0;
+}
+
+bool IsScreenCode(int code) {
+  return code >= 61 && code <= 66;
+}
+
+void BackToBase(Ui& ui) {
+  ui.menu_path = ui.menu_path.substr(0, 2);
+}
+
+void DropCodes(Ui& ui, size_t codes) {
+  size_t keep = ui.menu_path.size() > 2 * codes ? ui.menu_path.size() - 2 * codes : 0;
+  ui.menu_path.resize(keep);
+  if (ui.menu_path.empty()) ui.menu_path = kTopMenuCode;
+}
+
+void Ask(Program& p) {
+  p.def.menus[7].selection = 1;
+  p.ui.menu_path += "15";
+}
+
+StatusSink Announcer(Ui& ui) {
+  return [&ui](std::string_view text) { ShowStatus(ui, text); };
+}
+
+// Runs NormalizeImage without counting it as a change.
+void NormalizeKeepingClean(Program& p) {
+  bool clean = p.image.clean;
+  NormalizeImage(p.image, p.def.model_code);
+  p.image.clean = clean;
+}
+
+void Load(Program& p, LoopState& s) {
+  if (s.confirmed || p.image.clean) {
+    std::string name = "*.CLN";
+    if (FileDialog(p.ui, name) == 0) {
+      int r = LoadCloneFile(p.image, name, p.def.model_code, p.def.model_version, p.def.radio_type,
+                            Announcer(p.ui));
+      p.ui.error_code = r;
+      if (r == 0) {
+        p.settings.current_file = name;
+        p.image.clean = true;
+      }
+      s.saved_path.clear();
+    }
+    BackToBase(p.ui);
+  } else {
+    Ask(p);
+  }
+  s.confirmed = false;
+}
+
+void Save(Program& p, LoopState& s) {
+  NormalizeKeepingClean(p);
+  if (s.confirmed) {
+    s.confirmed = false;
+    FileHeader header = FileHeaderFields(p.image, p.def.radio_type);
+    int r = SaveCloneFile(p.image, s.save_name, header.model, header.version, header.comment,
+                          Announcer(p.ui));
+    p.ui.error_code = r;
+    if (r == 0) {
+      p.settings.current_file = s.save_name;
+      p.image.clean = true;
+    }
+    BackToBase(p.ui);
+    return;
+  }
+  s.save_name = p.settings.current_file;
+  if (FileDialog(p.ui, s.save_name) != 0) {
+    DropCodes(p.ui, 1);
+  } else if (FileExists(s.save_name)) {
+    Ask(p);
+  } else {
+    s.confirmed = true;  // the next pass saves
+  }
+}
+
+void Shell(Program& p) {
+  p.ui.display.ClearAll();
+  Refresh(p.ui);
+  std::string directory;
+  CurrentDirectory(directory);
+  p.console->Suspend();
+  int r = RunShell("", "Type 'EXIT' to return to the program.");
+  p.console->Resume();
+  DetectScreenSize(p.ui);
+  if (r == 0) {
+    ChangeDir(directory);
+    ClearError(p.ui);
+  } else {
+    p.ui.error_code = r;
+  }
+  p.ui.display.ClearAll();
+  BackToBase(p.ui);
+}
+
+void Leave(Program& p, LoopState& s) {
+  if (s.confirmed || p.image.clean) {
+    s.done = true;
+  } else {
+    Ask(p);
+  }
+  s.confirmed = false;
+}
+
+void Receive(Program& p, LoopState& s) {
+  if (s.confirmed || p.image.clean) {
+    RadioContext radio{p.ui, p.image, p.def, p.settings};
+    ReceiveFromRadio(radio);
+    BackToBase(p.ui);
+    s.saved_path.clear();
+  } else {
+    Ask(p);
+  }
+  s.confirmed = false;
+}
+
+// Runs the active code once; returns whether the pass is handled.
+bool RunCode(Program& p, LoopState& s) {
+  Ui& ui = p.ui;
+  const int code = ActiveCode(ui);
+  if (int menu = MenuForCode(code); menu != 0) {
+    Menu& m = p.def.menus[menu];
+    bool handled = MenuStep(ui, p.script_queue, m, p.def.key_maps[m.key_map_index]);
+    if (code == 34) p.settings.com_port = m.selection;
+    return handled;
+  }
+  if (IsScreenCode(code)) {
+    EditContext ctx{ui, p.image, p.def};
+    EditScreen(ctx, p.def.screens[code - 60], p.page, p.settings.current_file);
+    return true;
+  }
+  RadioContext radio{ui, p.image, p.def, p.settings};
+  Printer printer{p.settings.print_to, {}};
+  PrintContext print{ui, p.def, p.image, p.page, printer, p.settings.current_file};
+  switch (code) {
+    case 11:
+      Load(p, s);
+      break;
+    case 12:
+      Save(p, s);
+      break;
+    case 13:
+      Shell(p);
+      break;
+    case 14:
+      Leave(p, s);
+      break;
+    case 16:
+      s.confirmed = true;
+      DropCodes(ui, 2);
+      break;
+    case 17:
+      s.confirmed = false;
+      DropCodes(ui, 3);
+      break;
+    case 31:
+      NormalizeKeepingClean(p);
+      SendToRadio(radio);
+      BackToBase(ui);
+      break;
+    case 32:
+      Receive(p, s);
+      break;
+    case 33:
+      ShowRadioIdentity(radio);
+      DropCodes(ui, 1);
+      break;
+    case 41:
+      PrintCurrentScreen(print);
+      BackToBase(ui);
+      break;
+    case 42:
+      PrintAllScreens(print);
+      s.saved_path.clear();
+      BackToBase(ui);
+      break;
+    default:  // a code with no meaning closes its level
+      DropCodes(ui, 1);
+      break;
+  }
+  return true;
+}
+
+// Whether code occurs in path at a code boundary.
+bool HasCode(const std::string& path, const std::string& code) {
+  for (size_t i = 0; i + 1 < path.size(); i += 2) {
+    if (path.compare(i, 2, code) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Repaint(Program& p, const std::string& saved_path) {
+  Ui& ui = p.ui;
+  const std::string& path = ui.menu_path;
+  const int length = static_cast<int>(path.size());
+  const int saved = static_cast<int>(saved_path.size());
+  int first = 1;
+  if (saved == length) {
+    first = path == saved_path ? length - 1 : 1;
+  } else if (saved < length) {
+    first = length <= 6 ? 1 : (length <= 8 ? 5 : length - 1);
+  }
+  if (length == 2) ui.display.ClearText();
+  for (int pos = first; pos <= length - 1; pos += 2) {
+    const std::string code = path.substr(pos - 1, 2);
+    const int value = std::atoi(code.c_str());
+    if (pos == 1 && length == 2) {
+      ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
+    } else {
+      ui.display.SetColour(7, 0);
+    }
+    if (IsMenuCode(value)) {
+      const Menu& menu = p.def.menus[MenuForCode(value)];
+      DrawMenuFrame(ui, menu);
+      DrawMenu(ui, menu);
+    } else if (IsScreenCode(value)) {
+      Screen& screen = p.def.screens[value - 60];
+      if (HasCode(saved_path, code)) {
+        DrawPage(ui, screen, p.page);
+      } else {
+        MakeSheet(ui, p.def, p.image, screen, value, p.page);
+      }
+    }
+  }
+}
+
+void RunMainLoop(Program& p) {
+  LoopState s;
+  while (!s.done) {
+    s.saved_path = p.ui.menu_path;
+    bool handled = false;
+    while (!handled) {
+      ShowStatus(p.ui, ToUpper(SplitPath(p.settings.current_file).name));
+      handled = RunCode(p, s);
+    }
+    Repaint(p, s.saved_path);
+  }
+}
+
+}  // namespace lmr

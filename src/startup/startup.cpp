@@ -1,0 +1,158 @@
+#include "startup/startup.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/clone_file.h"
+#include "image/conversions.h"
+#include "link/batch.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "screen/menus.h"
+#include "screen/status.h"
+#include "sheet/make_sheet.h"
+#include "sheet/sheet_batch.h"
+#include "startup/command_line.h"
+#include "startup/image_loading.h"
+#include "startup/main_loop.h"
+#include "startup/program.h"
+
+namespace lmr {
+namespace {
+
+constexpr const char* kVersion = "lmrconfig 1.0.0";
+
+// The program's base name up to and including its first ".", or the name
+// with a "." added.
+std::string BaseName(const std::string& program_name) {
+  size_t dot = program_name.find('.');
+  return dot == std::string::npos ? program_name + "." : program_name.substr(0, dot + 1);
+}
+
+Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
+  SplitName own = SplitPath(program_path);
+  std::string base = BaseName(own.name);
+  Settings s;
+  s.program_dir = own.directory;
+  s.definition_name =
+      WithDefaultExtension(cl.definition_name.empty() ? base + "OVL" : cl.definition_name, ".OVL");
+  s.image_name = WithDefaultExtension(cl.image_name.empty() ? base + "INI" : cl.image_name, ".INI");
+  s.current_file = WithDefaultExtension(cl.current_file, ".CLN");
+  s.com_port = cl.com_port;
+  s.reserve_mode = cl.reserve_mode;
+  s.com1_device = cl.com1_device;
+  s.com2_device = cl.com2_device;
+  s.print_to = cl.print_to;
+  s.trace_file = cl.trace_file;
+  return s;
+}
+
+// Reads the definition file; prints the report and returns false on failure.
+bool ReadDefinition(const Settings& s, bool rich, Definition& def, int& status) {
+  std::string path = FindDataFile(s.program_dir, s.definition_name);
+  std::string text;
+  if (ReadWholeFile(path, text) != 0) {
+    std::fputs("No Initial File.\n", stderr);
+    status = 1;
+    return false;
+  }
+  try {
+    def = ParseDefinition(text, s.definition_name, rich);
+  } catch (const DefinitionFault& fault) {
+    std::fprintf(stderr, "%s\n", fault.what());
+    status = 2;
+    return false;
+  }
+  return true;
+}
+
+int RunBatch(const CommandLine& cl, Settings& s) {
+  Definition def;
+  int status = 0;
+  if (!ReadDefinition(s, true, def, status)) return status;
+  ApplyAdjustments(def, s.reserve_mode, s.com_port);
+  switch (cl.batch) {
+    case BatchCommand::Sheet:
+      return RunSheetBatch(def, s, cl.batch_file);
+    case BatchCommand::Identify:
+      return RunIdentifyBatch(def, s);
+    case BatchCommand::Read:
+      return RunReadBatch(def, s, cl.batch_file);
+    case BatchCommand::Write:
+      return RunWriteBatch(def, s, cl.batch_file);
+    case BatchCommand::None:
+      break;
+  }
+  return 0;
+}
+
+int RunScreen(Program& p) {
+  Ui& ui = p.ui;
+  ui.console = p.console.get();
+  ProbeRichDisplay(ui);
+  ui.display.ClearText();
+  ui.display.cursor.visible = false;
+  DetectScreenSize(ui);
+  int status = 0;
+  if (!ReadDefinition(p.settings, ui.rich_display, p.def, status)) {
+    p.console.reset();  // restores the terminal before the report is seen
+    return status;
+  }
+  ui.messages = &p.def.messages;
+  ui.reserve_mode = p.settings.reserve_mode;
+  ShowStatus(ui, p.def.status_title);
+  SplitName current = SplitPath(p.settings.current_file);
+  if (current.name != "*.CLN") ShowStatus(ui, ToUpper(current.name));
+  ui.display.MoveTo(1, 1);
+  for (size_t i = 0; i < p.def.banner.size(); ++i) {
+    ui.display.PrintAt(static_cast<int>(i) + 1, 1, p.def.banner[i]);
+  }
+  Refresh(ui);
+  SetImageStart(p.image, 0);
+  ApplyAdjustments(p.def, p.settings.reserve_mode, p.settings.com_port);
+  ui.menu_path = std::string(kTopMenuCode) + std::string(kTopMenuCode);
+  ClearError(ui);
+  LoadStartImage(p.image, p.def, p.settings, ui.error_code,
+                 [&ui](std::string_view text) { ShowStatus(ui, text); });
+  ui.display.ClearText();
+  NormalizeImage(p.image, p.def.model_code);
+  ui.menu_path = kTopMenuCode;
+  ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
+  MakeSheet(ui, p.def, p.image, p.def.screens[1], 61, p.page);
+  p.image.clean = true;
+  RunMainLoop(p);
+  ui.display.SetColour(7, 0);
+  ui.display.PrintAt(ui.display.rows, 1, std::string(ui.display.cols, ' '));
+  ui.display.MoveTo(ui.display.rows - 1, 1);
+  Refresh(ui);
+  p.console.reset();
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cl = ParseCommandLine(args, [](const std::string& name) { return FileExists(name); });
+  if (cl.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("%s\n", kVersion);
+    return 0;
+  }
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "lmrconfig: %s (see --help)\n", cl.error.c_str());
+    return 2;
+  }
+  Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
+  if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
+  Program program;
+  program.settings = settings;
+  program.console = MakeTerminalConsole();
+  return RunScreen(program);
+}
+
+}  // namespace lmr

@@ -1,0 +1,99 @@
+#include "tmux_session.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace lmr::e2e {
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+int RunCommand(const std::string& command, std::string* out) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    if (out != nullptr) out->append(buffer.data(), n);
+  }
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int cols,
+                         int rows) {
+  static int counter = 0;
+  name_ = "lmr-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  std::string cmd = "tmux -L " + name_ + " -f /dev/null new-session -d -s " + name_ + " -x " +
+                    std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+                    ShellQuote(directory) + " " +
+                    ShellQuote("TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
+                               "; echo PROGRAM-EXITED $?; sleep 30");
+  RunCommand(cmd);
+  RunCommand("tmux -L " + name_ + " set-option -t " + name_ + " status off");
+}
+
+TmuxSession::~TmuxSession() {
+  RunCommand("tmux -L " + name_ + " kill-server 2>/dev/null");
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    RunCommand("tmux -L " + name_ + " send-keys -t " + name_ + " " + ShellQuote(key));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+}
+
+void TmuxSession::Type(const std::string& text) {
+  RunCommand("tmux -L " + name_ + " send-keys -l -t " + name_ + " " + ShellQuote(text));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+std::string TmuxSession::Screen() const {
+  std::string out;
+  RunCommand("tmux -L " + name_ + " capture-pane -p -t " + name_, &out);
+  return out;
+}
+
+bool TmuxSession::WaitFor(const std::string& text, int timeout_ms) const {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Screen().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool TmuxSession::WaitForExit(int timeout_ms) const {
+  return WaitFor("PROGRAM-EXITED", timeout_ms);
+}
+
+bool TmuxSession::Running() const {
+  return Screen().find("PROGRAM-EXITED") == std::string::npos;
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/lmr-e2e-XXXXXX";
+  path = mkdtemp(tmpl);
+}
+
+TempDir::~TempDir() {
+  std::filesystem::remove_all(path);
+}
+
+}  // namespace lmr::e2e

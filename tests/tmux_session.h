@@ -1,0 +1,43 @@
+// Runs the real program in a detached tmux session and reads its screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lmr::e2e {
+
+class TmuxSession {
+ public:
+  // Starts command (run through the shell in directory) in a window of
+  // cols x rows with TERM=xterm-256color.
+  TmuxSession(const std::string& command, const std::string& directory, int cols, int rows);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux key names ("Escape", "Enter", "Down", "F1") or literal text.
+  void Keys(const std::vector<std::string>& keys);
+  void Type(const std::string& text);
+  std::string Screen() const;
+  // Polls the screen until it contains text; false after timeout_ms.
+  bool WaitFor(const std::string& text, int timeout_ms = 5000) const;
+  // Polls until the program has ended.
+  bool WaitForExit(int timeout_ms = 5000) const;
+  bool Running() const;
+
+ private:
+  std::string name_;
+};
+
+// A fresh temporary directory, removed by the destructor.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  std::string path;
+};
+
+std::string ShellQuote(const std::string& text);
+// Runs a shell command; returns its exit status and fills out with stdout.
+int RunCommand(const std::string& command, std::string* out = nullptr);
+
+}  // namespace lmr::e2e
