@@ -164,14 +164,14 @@ class NcursesConsole : public Console {
     int got = wget_wch(stdscr, &ch);
     if (got != ERR) {
       failed_reads_ = 0;
-    } else if (wait < 0) {
-      pollfd p{fileno(in_), POLLIN, 0};
-      int ready = poll(&p, 1, -1);
-      if ((ready < 0 && errno != EINTR) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
-          ++failed_reads_ > 3) {
-        raise(SIGHUP);
-      }
+      return got;
     }
+    if (wait == 0) return got;
+    pollfd p{in_fd_, POLLIN, 0};
+    int ready = poll(&p, 1, wait < 0 ? -1 : 0);
+    bool gone = (ready < 0 && errno != EINTR) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (wait < 0 && ++failed_reads_ > 3) gone = true;
+    if (gone) raise(SIGHUP);
     return got;
   }
 

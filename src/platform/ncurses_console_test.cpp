@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,6 +140,67 @@ TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
   EXPECT_NE(second.find('Q'), std::string::npos);
   EXPECT_EQ(second.find("HELLO"), std::string::npos);
   EXPECT_EQ(second.find("\u250C"), std::string::npos);
+}
+
+// Waits for a key on a terminal whose far side has gone away.
+void WaitOnLostTerminal() {
+  alarm(10);  // a wait that never ends fails the test instead of hanging it
+  std::setlocale(LC_ALL, "C.UTF-8");
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) _exit(1);
+  auto console = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave, slave});
+  if (console == nullptr) _exit(2);
+  close(master);
+  console->ReadKey(-1);
+  _exit(3);
+}
+
+// A lost terminal ends the program as a hang-up would, instead of leaving it
+// spinning on failed reads.
+TEST(PtyConsoleDeath, LostTerminalEndsTheWaitWithAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WaitOnLostTerminal(), ::testing::KilledBySignal(SIGHUP), "");
+}
+
+// SIGTERM while the console is open: the terminal leaves the full-screen
+// mode and gets its line modes back before the program ends by the signal.
+TEST(PtyConsoleDeath, TerminationRestoresTheTerminal) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    auto console = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave, slave});
+    if (console == nullptr) _exit(2);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  close(slave);
+  std::string output;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+  close(master);
+  EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);   // entered the full screen
+  EXPECT_NE(output.rfind("\x1b[?1049l"), std::string::npos);  // and left it again
+  EXPECT_GT(output.rfind("\x1b[?1049l"), output.rfind("\x1b[?1049h"));
 }
 
 }  // namespace
