@@ -40,8 +40,9 @@ std::string RootName(const std::string& root) {
   return ("[" + last + "]").substr(0, kNameWidth);
 }
 
-// Names cut to the field could read alike; each of those gets "~1", "~2"...
-// at its end, so every line of the listing names one entry.
+// Names cut to the field could read alike; each of those is shortened to
+// end in "~1", "~2"... with a blank left before the date, so every line of
+// the listing names one entry.
 void MakeNamesDistinct(std::vector<DirEntry>& entries) {
   std::map<std::string, int> count;
   std::set<std::string> used;
@@ -53,7 +54,7 @@ void MakeNamesDistinct(std::vector<DirEntry>& entries) {
     if (count[e.name] < 2) continue;
     for (int k = 1;; ++k) {
       std::string suffix = "~" + std::to_string(k);
-      std::string candidate = e.name.substr(0, kNameWidth - suffix.size()) + suffix;
+      std::string candidate = e.name.substr(0, kNameWidth - 1 - suffix.size()) + suffix;
       if (used.insert(candidate).second) {
         e.name = candidate;
         break;

@@ -114,14 +114,14 @@ TEST(ListDirectory, NamesThatReadAlikeWhenCutAreMarkedApart) {
   TempDirectory dir;
   dir.Touch("channel-plan-north.cln");
   dir.Touch("channel-plan-south.cln");
-  dir.Touch("channel-pla~1");  // a real name the marks must not repeat
+  dir.Touch("channel-pl~1");  // a real name the marks must not repeat
   std::vector<DirEntry> entries = ListDirectory(dir.Dir(), "*", true);
   ASSERT_GE(entries.size(), 3u);
   EXPECT_EQ(entries[0].target, "channel-plan-north.cln");
-  EXPECT_EQ(entries[0].name, "channel-pla~2");
-  EXPECT_EQ(entries[1].name, "channel-pla~3");
-  EXPECT_EQ(entries[2].target, "channel-pla~1");
-  EXPECT_EQ(entries[2].name, "channel-pla~1");
+  EXPECT_EQ(entries[0].name, "channel-pl~2");
+  EXPECT_EQ(entries[1].name, "channel-pl~3");
+  EXPECT_EQ(entries[2].target, "channel-pl~1");
+  EXPECT_EQ(ListingLine(entries[0]).substr(0, 13), "channel-pl~2 ");
 }
 
 TEST(FormatDirEntry, NamesInEightPlusThreeColumnsWhereTheyFit) {
