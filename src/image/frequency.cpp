@@ -150,9 +150,12 @@ std::string OffsetText(const CloneImage& image, int address, int /*length*/) {
     digits = "   000000";
   } else {
     std::string number = std::to_string(x);
-    if (x > 0) number = " " + number;
+    if (x > 0) number.insert(0, 1, ' ');
     digits = PadLeft(8, number);
-    if (x < 0) digits = "-" + ReplaceAll(digits, "-", " ").substr(1);
+    if (x < 0) {  // the sign moves to the first column
+      digits = ReplaceAll(digits, "-", " ");
+      digits[0] = '-';
+    }
   }
   std::string mhz = digits.substr(0, 3);
   if (mhz[2] == ' ') mhz[2] = '0';
