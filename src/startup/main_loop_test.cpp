@@ -1,0 +1,127 @@
+#include "startup/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "files/clone_file.h"
+#include "platform/files.h"
+#include "platform/memory_console.h"
+#include "screen/keys.h"
+#include "screen/menus.h"
+#include "sheet/make_sheet.h"
+
+namespace lmr {
+namespace {
+
+// The program on the bundled definition and default image, at its first
+// screen, driven by scripted keys on the in-memory console.
+struct MainLoop : ::testing::Test {
+  Program p;
+  MemoryConsole* console = nullptr;
+
+  void SetUp() override {
+    auto memory = std::make_unique<MemoryConsole>(80, 25);
+    console = memory.get();
+    p.console = std::move(memory);
+    p.ui.console = p.console.get();
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
+    p.def = ParseDefinition(text, "lmrconfig.OVL", true);
+    ApplyAdjustments(p.def, false, 1);
+    p.ui.messages = &p.def.messages;
+    p.ui.status_title = p.def.status_title;
+    ASSERT_EQ(LoadCloneFile(p.image, LMR_SOURCE_DIR "/data/lmrconfig.INI", p.def.model_code,
+                            p.def.model_version, p.def.radio_type),
+              0);
+    p.settings.current_file = "NONAME.CLN";
+    p.ui.menu_path = "61";
+    MakeSheet(p.ui, p.def, p.image, p.def.screens[1], 61, p.page);
+    p.image.clean = true;
+  }
+
+  // Runs the loop on keys; true when the program left, false when the keys
+  // ran out first.
+  bool Run(const std::vector<KeyCode>& keys) {
+    console->PushKeys(keys);
+    try {
+      RunMainLoop(p);
+      return true;
+    } catch (const KeysExhausted&) {
+      return false;
+    }
+  }
+  std::string Row(int row) const {
+    std::string text;
+    for (int c = 1; c <= p.ui.display.cols; ++c)
+      text += static_cast<char>(p.ui.display.CharAt(row, c));
+    return text;
+  }
+  bool ScreenHas(const std::string& text) const {
+    for (int r = 1; r <= p.ui.display.rows; ++r) {
+      if (Row(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(MainLoop, EscOpensTheTopMenuOverTheScreen) {
+  EXPECT_FALSE(Run({KeyEsc}));
+  EXPECT_EQ(p.ui.menu_path, "6100");
+  EXPECT_TRUE(ScreenHas("Screens"));
+  EXPECT_TRUE(ScreenHas("153.93000")) << "the page stays under the menu";
+}
+
+TEST_F(MainLoop, LeavingACleanImageAsksNothing) {
+  EXPECT_TRUE(Run({KeyEsc, "q"}));
+}
+
+TEST_F(MainLoop, LeavingWithChangesAsksAndNoReturnsToTheMenu) {
+  p.image.clean = false;
+  EXPECT_FALSE(Run({KeyEsc, "q"}));
+  EXPECT_EQ(p.ui.menu_path, "61001415");
+  EXPECT_FALSE(Run({"n"}));
+  EXPECT_EQ(p.ui.menu_path, "6100");
+  EXPECT_TRUE(Run({"q", "y"}));
+}
+
+TEST_F(MainLoop, EveryScreenIsReachableThroughTheScreensMenu) {
+  const struct {
+    std::string key;
+    std::string code;
+    std::string text;  // something each screen's page shows
+  } screens[] = {{"t", "62", "Code"},
+                 {"a", "63", ""},
+                 {"k", "64", ""},
+                 {"g", "65", ""},
+                 {"c", "61", "DISPATCH"}};
+  for (const auto& s : screens) {
+    EXPECT_FALSE(Run({KeyEsc, "s", s.key})) << s.key;
+    EXPECT_EQ(p.ui.menu_path, s.code) << s.key;
+    if (!s.text.empty()) EXPECT_TRUE(ScreenHas(s.text)) << s.code;
+  }
+  // The service screen is offered only in reserve mode.
+  EXPECT_EQ(p.def.menus[3].item_count, 5);
+}
+
+TEST_F(MainLoop, ClosingAMenuRepaintsThePageUnderIt) {
+  const std::string before = Row(5);
+  EXPECT_FALSE(Run({KeyEsc, KeyEsc}));
+  EXPECT_EQ(p.ui.menu_path, "61");
+  EXPECT_EQ(Row(5), before);
+}
+
+TEST_F(MainLoop, UnboundExtendedKeyLeavesTheScreenAndReturnsToIt) {
+  EXPECT_FALSE(Run({KeyF1, KeyDown}));
+  EXPECT_EQ(p.ui.menu_path, "61");
+  EXPECT_EQ(p.def.screens[1].header.current_line, p.def.screens[1].header.header_lines + 2);
+}
+
+TEST_F(MainLoop, PendingErrorShowsUntilTheNextKey) {
+  p.ui.error_code = 53;
+  EXPECT_FALSE(Run({}));
+  EXPECT_EQ(Row(25).substr(0, 7), "ERROR: ");
+  EXPECT_FALSE(Run({KeyDown}));
+  EXPECT_NE(Row(25).substr(0, 7), "ERROR: ");
+}
+
+}  // namespace
+}  // namespace lmr
