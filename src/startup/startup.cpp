@@ -9,6 +9,7 @@
 #include "link/batch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "screen/menus.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
@@ -133,6 +134,7 @@ int RunScreen(Program& p) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  IgnoreWriteSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = ParseCommandLine(args, [](const std::string& name) { return FileExists(name); });
   if (cl.help) {
