@@ -57,6 +57,17 @@ bool ReadChildLine(ChildProcess& child, std::string& line, int timeout_ms) {
   }
 }
 
+int WaitChild(ChildProcess& child) {
+  int status = 0;
+  pid_t got;
+  do {
+    got = waitpid(child.pid, &status, 0);
+  } while (got < 0 && errno == EINTR);
+  child.pid = -1;
+  StopChild(child);
+  return got > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void StopChild(ChildProcess& child) {
   if (child.pid > 0) {
     kill(child.pid, SIGTERM);

@@ -19,6 +19,9 @@ int StartChild(const std::vector<std::string>& argv, ChildProcess& child);
 // Reads one line of the child's output (without its line end), waiting at
 // most timeout_ms; false at its end or on time-out.
 bool ReadChildLine(ChildProcess& child, std::string& line, int timeout_ms);
+// Waits for the child to end and closes the pipe; its exit status, or -1
+// when it did not exit normally.
+int WaitChild(ChildProcess& child);
 // Ends the child (SIGTERM), reaps it and closes the pipe.
 void StopChild(ChildProcess& child);
 

@@ -1,0 +1,57 @@
+// The batch commands of the real program against the radio simulator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/tty.h"
+
+namespace lmr {
+namespace {
+
+class LinkBatchE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("lmr_link_e2e_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", LMR_BINARY_DIR "/lmrconfig.INI"}, sim_), 0);
+    ASSERT_TRUE(ReadChildLine(sim_, port_, 10000));
+  }
+  void TearDown() override {
+    StopChild(sim_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs the program with args; its exit status and first output line.
+  int Run(std::vector<std::string> args, std::string* first_line = nullptr) {
+    args.insert(args.begin(), LMR_PROGRAM);
+    ChildProcess program;
+    if (StartChild(args, program) != 0) return -1;
+    std::string line;
+    if (ReadChildLine(program, line, 10000) && first_line != nullptr) *first_line = line;
+    return WaitChild(program);
+  }
+
+  std::filesystem::path dir_;
+  ChildProcess sim_;
+  std::string port_;
+};
+
+TEST_F(LinkBatchE2eTest, IdentifyReadAndWriteThroughThePortsGiven) {
+  std::string line;
+  EXPECT_EQ(Run({"--com2=" + port_, "/2", "--identify"}, &line), 0);
+  EXPECT_EQ(line.rfind("Name: ", 0), 0u) << line;
+  std::string file = (dir_ / "radio.cln").string();
+  EXPECT_EQ(Run({"--com1=" + port_, "--read", file}), 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(Run({"--com1=" + port_, "--write=" + file}), 0);
+}
+
+TEST_F(LinkBatchE2eTest, APortThatCannotBeOpenedFailsWithStatus1) {
+  EXPECT_EQ(Run({"--com1=" + (dir_ / "ttyNONE").string(), "--identify"}), 1);
+}
+
+}  // namespace
+}  // namespace lmr
