@@ -15,12 +15,14 @@
 
 namespace lmr {
 
-SerialPort::SerialPort(SerialPort&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+SerialPort::SerialPort(SerialPort&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), exclusive(std::exchange(other.exclusive, false)) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
   if (this != &other) {
     CloseSerialPort(*this);
     fd = std::exchange(other.fd, -1);
+    exclusive = std::exchange(other.exclusive, false);
   }
   return *this;
 }
@@ -79,7 +81,9 @@ int OpenSerialPort(const std::string& device, int speed, SerialPort& port) {
   }
   if (int err = MakeRaw(fd, code); err != 0) return err;
   // Refuses further opens of the device while it is ours.
-  if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) {
+  if (ioctl(fd, TIOCEXCL) == 0) {
+    opened.exclusive = true;
+  } else if (errno != ENOTTY && errno != EINVAL) {
     return ErrorFromErrno(errno);
   }
   int lines = TIOCM_DTR | TIOCM_RTS;
@@ -92,9 +96,10 @@ int OpenSerialPort(const std::string& device, int speed, SerialPort& port) {
 
 void CloseSerialPort(SerialPort& port) {
   if (port.fd < 0) return;
-  ioctl(port.fd, TIOCNXCL);
+  if (port.exclusive) ioctl(port.fd, TIOCNXCL);
   close(port.fd);
   port.fd = -1;
+  port.exclusive = false;
 }
 
 int ReadWaiting(SerialPort& port, std::string& data) {

@@ -10,6 +10,7 @@ namespace lmr {
 // An open serial device, closed (and its lock released) on destruction.
 struct SerialPort {
   int fd = -1;
+  bool exclusive = false;  // this opener set the device's exclusive mode
   SerialPort() = default;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include "platform/errors.h"
 
@@ -43,6 +44,9 @@ TEST_F(SerialPortTest, ASecondOpenerFindsTheDeviceUnavailableUntilItIsClosed) {
   ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, first), 0);
   SerialPort second;
   EXPECT_EQ(OpenSerialPort(pty_.slave_path, 2400, second), kErrDeviceUnavailable);
+  int exclusive = 0;  // the refused opener left the holder's exclusive mode alone
+  ASSERT_EQ(ioctl(first.fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1);
   CloseSerialPort(first);
   EXPECT_EQ(OpenSerialPort(pty_.slave_path, 2400, second), 0);
 }
