@@ -43,8 +43,6 @@ function(lmr_library name)
 endfunction()
 
 function(lmr_tests)
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
   add_library(lmr_testing INTERFACE)
   target_link_libraries(lmr_testing INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(lmr_testing INTERFACE
