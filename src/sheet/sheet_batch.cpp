@@ -1,5 +1,6 @@
 #include "sheet/sheet_batch.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "files/clone_file.h"
@@ -67,7 +68,7 @@ int RunSheetBatch(Definition& def, const Settings& settings, const std::string& 
                    }};
   PrintAllSheets(ctx);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::perror("lmrconfig: standard output");
+    if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 1;
   }
   return 0;
