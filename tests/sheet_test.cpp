@@ -65,6 +65,34 @@ TEST(SheetCommand, DefaultImageMatchesPrintAll) {
   EXPECT_EQ(Comparable(printed), Comparable(sheet));
 }
 
+// Printing this screen to a printer that fails shows the error on the status
+// line, and the program goes on.
+TEST(SheetCommand, PrinterErrorsShowOnTheStatusLine) {
+  TempDir dir;
+  RunCommand("mkdir " + ShellQuote(dir.path + "/none") + " " + ShellQuote(dir.path + "/failing") +
+             " && printf '#!/bin/sh\\ncat >/dev/null\\nexit 2\\n' > " +
+             ShellQuote(dir.path + "/failing/lp") + " && chmod +x " +
+             ShellQuote(dir.path + "/failing/lp"));
+  const std::string program = ShellQuote(LMR_PROGRAM);
+  const struct {
+    std::string command;
+    const char* message;
+  } cases[] = {
+      {program + " --print-to=missing/out.txt", "ERROR: File not found"},
+      {"PATH=" + ShellQuote(dir.path + "/none") + " " + program, "ERROR: Device unavailable"},
+      {"PATH=" + ShellQuote(dir.path + "/failing") + ":/usr/bin:/bin " + program,
+       "ERROR: Device fault"},
+  };
+  for (const auto& c : cases) {
+    TmuxSession s(c.command, dir.path, 80, 25);
+    ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
+    s.Keys({"Escape", "p", "t"});
+    EXPECT_TRUE(s.WaitFor(c.message)) << c.command << "\n" << s.Screen();
+    s.Keys({"Escape", "q"});
+    EXPECT_TRUE(s.WaitFor("PROGRAM-EXITED 0")) << c.command << "\n" << s.Screen();
+  }
+}
+
 TEST(SheetCommand, ServiceScreenOnlyInReserveMode) {
   TempDir dir;
   int status = -1;
