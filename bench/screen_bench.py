@@ -47,14 +47,15 @@ def cpu_seconds(pid):
 
 
 def main():
-    workdir = os.path.dirname(os.path.abspath(PROGRAM))
+    program = os.path.abspath(PROGRAM)
+    workdir = os.path.dirname(program)
     start = time.monotonic()
     pid, fd = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm-256color"
         os.environ["LANG"] = os.environ["LC_ALL"] = "C.UTF-8"
         os.chdir(workdir)
-        os.execv(os.path.abspath(PROGRAM), [PROGRAM])
+        os.execv(program, [program])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
     screen, last = read_burst(fd)
     first_screen_ms = (last - start) * 1000 if last else float("nan")
@@ -68,14 +69,21 @@ def main():
             idle_bytes += os.read(fd, 65536)
     idle_cpu = (cpu_seconds(pid) - before) / (time.monotonic() - t0) * 100
 
-    os.write(fd, b"\x1b[B")  # cursor down on the channel screen
+    # The page is first drawn dim and each line the cursor visits is redrawn
+    # bright; a move between lines already visited shows the steady cost.
+    os.write(fd, b"\x1bOB")  # cursor down on the channel screen
+    first_move, _ = read_burst(fd)
+    os.write(fd, b"\x1bOA")
+    read_burst(fd)
+    os.write(fd, b"\x1bOB")
     move, _ = read_burst(fd)
 
     os.kill(pid, signal.SIGTERM)
     os.waitpid(pid, 0)
     print(f"first complete screen: {first_screen_ms:.1f} ms ({len(screen)} bytes)")
     print(f"CPU while idle for 5 s: {idle_cpu:.3f} % of wall time")
-    print(f"bytes for one cursor move: {len(move)}")
+    print(f"bytes for one cursor move: {len(move)} "
+          f"(first move onto a line not yet visited: {len(first_move)})")
 
 
 if __name__ == "__main__":
