@@ -200,10 +200,18 @@ class NcursesConsole : public Console {
 
   void BuildLooks() {
     if (has_colors() && start_color() == OK) {
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      // With a pair of its own for every attribute, normal text needs no
+      // attribute reset between runs (a switch costs one colour change) and
+      // pair 0 can stay the terminal's own, which is cheapest to return to.
+      const bool spare = COLORS >= 16 && COLOR_PAIRS > 256;
+      if (spare) {
+        use_default_colors();
+      } else {
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      }
       if (COLORS >= 16 && COLOR_PAIRS >= 256) {
         for (int a = 0; a < 256; ++a) {
-          short pair = PairNumber(a);
+          short pair = spare ? static_cast<short>(a + 1) : PairNumber(a);
           if (pair != 0) init_pair(pair, CursesColour(a & 15), CursesColour(a >> 4));
           looks_[a] = Look{pair, A_NORMAL};
         }
