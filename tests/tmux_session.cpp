@@ -59,9 +59,13 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
   }
 }
 
+// One key at a time: the program drops keys typed ahead of it.
 void TmuxSession::Type(const std::string& text) {
-  RunCommand("tmux -L " + name_ + " send-keys -l -t " + name_ + " " + ShellQuote(text));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  for (char c : text) {
+    RunCommand("tmux -L " + name_ + " send-keys -l -t " + name_ + " " +
+               ShellQuote(std::string(1, c)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
 }
 
 std::string TmuxSession::Screen() const {
