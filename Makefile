@@ -23,7 +23,7 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 
 install: release
-	cmake --install build --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
