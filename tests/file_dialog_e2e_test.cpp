@@ -14,13 +14,6 @@
 namespace lmr::e2e {
 namespace {
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class FileDialogE2e : public ::testing::Test {
  protected:
   // The program drops keys that arrive before it waits, so every key waits
@@ -88,7 +81,7 @@ TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
   ASSERT_TRUE(session_.WaitFor("Sure?")) << session_.Screen();
   session_.Keys({"N"});
   ASSERT_TRUE(WaitGone("Sure?")) << session_.Screen();
-  EXPECT_EQ(Contents(Path("first.CLN")), marker);
+  EXPECT_EQ(ReadFile(Path("first.CLN")), marker);
 
   ASSERT_TRUE(WaitGone("FILE: "));
   OpenPrompt("S");
@@ -97,9 +90,9 @@ TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
   session_.Keys({"Y"});
   ASSERT_TRUE(WaitGone("Sure?")) << session_.Screen();
   ASSERT_TRUE(session_.WaitFor("FIRST.CLN"));
-  std::string saved = Contents(Path("first.CLN"));
+  std::string saved = ReadFile(Path("first.CLN"));
   EXPECT_NE(saved, marker);
-  EXPECT_EQ(saved, Contents(Path("second.CLN")));
+  EXPECT_EQ(saved, ReadFile(Path("second.CLN")));
 
   OpenFileMenu();
   session_.Keys({"Q"});

@@ -11,13 +11,6 @@
 namespace lmr::e2e {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The data digits of the clone file line for address (4 hex digits).
 std::string DataLine(const std::string& text, const std::string& address) {
   size_t at = text.find("\n" + address + "10");

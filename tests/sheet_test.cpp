@@ -11,13 +11,6 @@
 namespace lmr::e2e {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The printed text without line ends and form feeds, and with the date and
 // time of every title line left out.
 std::string Comparable(std::string text) {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace lmr::e2e {
@@ -21,6 +23,13 @@ std::string ShellQuote(const std::string& text) {
     }
   }
   return out + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 int RunCommand(const std::string& command, std::string* out) {

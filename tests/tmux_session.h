@@ -37,6 +37,8 @@ struct TempDir {
 };
 
 std::string ShellQuote(const std::string& text);
+// The whole contents of a file ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
 // Runs a shell command; returns its exit status and fills out with stdout.
 int RunCommand(const std::string& command, std::string* out = nullptr);
 
