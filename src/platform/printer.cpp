@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/spawn.h"
 
 namespace lmr {
 namespace {
@@ -47,59 +47,20 @@ int AppendToFile(const std::string& path, std::string_view data) {
   return r;
 }
 
-int WaitChild(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return kErrDeviceFault;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kErrNone : kErrDeviceFault;
-}
-
 // Runs "lp" (found on PATH, no shell) with the job on its standard input and
 // its own output discarded. A spooler that cannot be started is unavailable
 // (68); one that fails is a device fault (25); one that stops taking input
 // is a timeout (24).
 int RunSpooler(const std::string& job) {
   int input[2];
-  int report[2];
   if (pipe2(input, O_CLOEXEC) != 0) return ErrorFromErrno(errno);
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    int err = errno;
-    close(input[0]);
-    close(input[1]);
-    return ErrorFromErrno(err);
-  }
-  pid_t pid = fork();
-  if (pid < 0) {
-    int err = errno;
-    for (int fd : {input[0], input[1], report[0], report[1]}) close(fd);
-    return ErrorFromErrno(err);
-  }
-  if (pid == 0) {
-    dup2(input[0], STDIN_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
-    char name[] = "lp";
-    char* argv[] = {name, nullptr};
-    execvp(name, argv);
-    int err = errno;
-    (void)!write(report[1], &err, sizeof err);
-    _exit(127);
-  }
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int pid = -1;
+  int started = Spawn({"lp"}, input[0], null, null, pid);
   close(input[0]);
-  close(report[1]);
-  int exec_error = 0;
-  ssize_t got;
-  do {
-    got = read(report[0], &exec_error, sizeof exec_error);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got > 0) {
+  if (null >= 0) close(null);
+  if (started != kErrNone) {
     close(input[1]);
-    WaitChild(pid);
     return kErrDeviceUnavailable;
   }
   // A spooler that quits early must give an error here, not end the program.
@@ -113,10 +74,9 @@ int RunSpooler(const std::string& job) {
   close(input[1]);
   sigaction(SIGPIPE, &kept, nullptr);
   if (written == kErrDeviceTimeout) kill(pid, SIGKILL);
-  int finished = WaitChild(pid);
+  int status = WaitExit(pid);
   if (written == kErrDeviceTimeout) return written;
-  if (finished != kErrNone) return finished;
-  return written == kErrNone ? kErrNone : kErrDeviceFault;
+  return written == kErrNone && status == 0 ? kErrNone : kErrDeviceFault;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/errors.h"
+#include "platform/spawn.h"
 
 namespace lmr {
 
@@ -17,25 +18,15 @@ bool IsTerminal(int fd) {
 }
 
 int StartChild(const std::vector<std::string>& argv, ChildProcess& child) {
-  if (argv.empty()) return kErrInvalidArgument;
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return ErrorFromErrno(errno);
-  pid_t pid = fork();
-  if (pid < 0) {
-    int err = errno;
-    close(out[0]);
-    close(out[1]);
-    return ErrorFromErrno(err);
-  }
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  int pid = -1;
+  int started = Spawn(argv, -1, out[1], -1, pid);
   close(out[1]);
+  if (started != kErrNone) {
+    close(out[0]);
+    return started;
+  }
   child.pid = pid;
   child.output_fd = out[0];
   return 0;
@@ -58,14 +49,10 @@ bool ReadChildLine(ChildProcess& child, std::string& line, int timeout_ms) {
 }
 
 int WaitChild(ChildProcess& child) {
-  int status = 0;
-  pid_t got;
-  do {
-    got = waitpid(child.pid, &status, 0);
-  } while (got < 0 && errno == EINTR);
+  int status = WaitExit(child.pid);
   child.pid = -1;
   StopChild(child);
-  return got > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 void StopChild(ChildProcess& child) {

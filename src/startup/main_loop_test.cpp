@@ -96,7 +96,9 @@ TEST_F(MainLoop, EveryScreenIsReachableThroughTheScreensMenu) {
   for (const auto& s : screens) {
     EXPECT_FALSE(Run({KeyEsc, "s", s.key})) << s.key;
     EXPECT_EQ(p.ui.menu_path, s.code) << s.key;
-    if (!s.text.empty()) EXPECT_TRUE(ScreenHas(s.text)) << s.code;
+    if (!s.text.empty()) {
+      EXPECT_TRUE(ScreenHas(s.text)) << s.code;
+    }
   }
   // The service screen is offered only in reserve mode.
   EXPECT_EQ(p.def.menus[3].item_count, 5);
