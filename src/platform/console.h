@@ -36,7 +36,9 @@ class Console {
   virtual void Present(const std::vector<Cell>& cells, int cols, int rows,
                        const CursorState& cursor) = 0;
   // A key as a KeyCode (one character, or a zero byte and a scan code).
-  // timeout_ms < 0 blocks; returns "" when no key came in time.
+  // timeout_ms < 0 blocks; returns "" when no key came in time. A zero byte
+  // and kResizeScan say the terminal changed size (it is repainted already).
+  static constexpr char kResizeScan = '\xFF';
   virtual std::string ReadKey(int timeout_ms) = 0;
   // File descriptor that becomes readable when a key is waiting, or -1.
   virtual int InputFd() const { return -1; }

@@ -132,7 +132,7 @@ class NcursesConsole : public Console {
         full_ = true;
         WaitForSize();
         Draw();
-        continue;
+        return std::string{'\0', kResizeScan};
       }
       std::string key = got == KEY_CODE_YES ? KeyFromCurses(static_cast<int>(ch), extra_keys_)
                                             : KeyFromChar(static_cast<char32_t>(ch));

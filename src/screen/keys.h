@@ -5,14 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace lmr {
 
 struct Ui;
 
 using KeyCode = std::string;
 
-inline std::string Extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline std::string CtrlKey(int n) { return std::string(1, static_cast<char>(n)); }
+inline std::string Extended(unsigned char scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+inline std::string CtrlKey(int n) {
+  return std::string(1, static_cast<char>(n));
+}
 
 inline const KeyCode KeyEnter = "\r";
 inline const KeyCode KeyBackspace = "\b";
@@ -37,7 +43,11 @@ inline const KeyCode KeyF11 = Extended(133);
 inline const KeyCode KeyF12 = Extended(134);
 inline const KeyCode KeyCtrlLeft = Extended(115);
 inline const KeyCode KeyCtrlRight = Extended(116);
-inline KeyCode KeyF(int n) { return n <= 10 ? Extended(58 + n) : Extended(122 + n); }
+// Not a key: the terminal changed size.
+inline const KeyCode KeyResize = Extended(static_cast<unsigned char>(Console::kResizeScan));
+inline KeyCode KeyF(int n) {
+  return n <= 10 ? Extended(58 + n) : Extended(122 + n);
+}
 
 // Flushes the screen, drops every key already waiting, then blocks until a
 // key comes.

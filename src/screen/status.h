@@ -21,6 +21,8 @@ void ProbeRichDisplay(Ui& ui);
 // Measures the console, waiting while it is smaller than 80 x 25, and resizes
 // the screen memory (which clears it).
 void DetectScreenSize(Ui& ui);
+// True when the console's size is no longer the screen memory's.
+bool ScreenSizeChanged(Ui& ui);
 
 void InvertCells(Ui& ui, int row, int col, int count);
 std::pair<int, int> CellColours(const Ui& ui, int row, int col);  // (fg, bg)

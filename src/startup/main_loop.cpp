@@ -220,17 +220,12 @@ bool HasCode(const std::string& path, const std::string& code) {
 
 }  // namespace
 
-void Repaint(Program& p, const std::string& saved_path) {
+// Paints the levels of MenuPath from position first on; a screen whose page
+// is in saved_path is repainted, any other is built anew.
+void PaintLevels(Program& p, const std::string& saved_path, int first) {
   Ui& ui = p.ui;
   const std::string& path = ui.menu_path;
   const int length = static_cast<int>(path.size());
-  const int saved = static_cast<int>(saved_path.size());
-  int first = 1;
-  if (saved == length) {
-    first = path == saved_path ? length - 1 : 1;
-  } else if (saved < length) {
-    first = length <= 6 ? 1 : (length <= 8 ? 5 : length - 1);
-  }
   if (length == 2) ui.display.ClearText();
   for (int pos = first; pos <= length - 1; pos += 2) {
     const std::string code = path.substr(pos - 1, 2);
@@ -255,6 +250,23 @@ void Repaint(Program& p, const std::string& saved_path) {
   }
 }
 
+void Repaint(Program& p, const std::string& saved_path) {
+  const std::string& path = p.ui.menu_path;
+  const int length = static_cast<int>(path.size());
+  const int saved = static_cast<int>(saved_path.size());
+  int first = 1;
+  if (saved == length) {
+    first = path == saved_path ? length - 1 : 1;
+  } else if (saved < length) {
+    first = length <= 6 ? 1 : (length <= 8 ? 5 : length - 1);
+  }
+  PaintLevels(p, saved_path, first);
+}
+
+void RepaintAll(Program& p) {
+  PaintLevels(p, "", 1);
+}
+
 void RunMainLoop(Program& p) {
   LoopState s;
   while (!s.done) {
@@ -264,7 +276,12 @@ void RunMainLoop(Program& p) {
       ShowStatus(p.ui, ToUpper(SplitPath(p.settings.current_file).name));
       handled = RunCode(p, s);
     }
-    Repaint(p, s.saved_path);
+    if (ScreenSizeChanged(p.ui)) {
+      DetectScreenSize(p.ui);
+      RepaintAll(p);
+    } else {
+      Repaint(p, s.saved_path);
+    }
   }
 }
 

@@ -11,5 +11,7 @@ void RunMainLoop(Program& program);
 // Repaints the levels of MenuPath from the first one that changed since
 // saved_path.
 void Repaint(Program& program, const std::string& saved_path);
+// Every level anew, after the screen changed size.
+void RepaintAll(Program& program);
 
 }  // namespace lmr

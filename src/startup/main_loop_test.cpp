@@ -117,6 +117,18 @@ TEST_F(MainLoop, UnboundExtendedKeyLeavesTheScreenAndReturnsToIt) {
   EXPECT_EQ(p.def.screens[1].header.current_line, p.def.screens[1].header.header_lines + 2);
 }
 
+TEST_F(MainLoop, ResizedTerminalIsMeasuredAndRepaintedInFull) {
+  EXPECT_FALSE(Run({KeyEsc}));
+  console->SetSize(100, 30);
+  EXPECT_FALSE(Run({KeyResize}));
+  EXPECT_EQ(p.ui.display.cols, 100);
+  EXPECT_EQ(p.ui.display.rows, 30);
+  EXPECT_EQ(p.ui.menu_path, "6100");
+  EXPECT_TRUE(ScreenHas("Screens")) << "the menu is drawn again";
+  EXPECT_TRUE(ScreenHas("153.93000")) << "and the page under it";
+  EXPECT_EQ(Row(30).substr(0, 10), "NONAME.CLN") << "the status line moved to the new last row";
+}
+
 TEST_F(MainLoop, PendingErrorShowsUntilTheNextKey) {
   p.ui.error_code = 53;
   EXPECT_FALSE(Run({}));
