@@ -6,6 +6,16 @@
 #include "widgets/widgets.h"
 
 namespace lmr {
+namespace {
+
+// The list's frame shows kListingWidth - 2 characters of its title; a long
+// path keeps its end, where the directory the user is in stands.
+std::string ListingTitle(const std::string& path) {
+  const size_t room = kListingWidth - 2;
+  return path.size() <= room ? path : ".." + path.substr(path.size() - (room - 2));
+}
+
+}  // namespace
 
 int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
   std::string original;
@@ -22,7 +32,8 @@ int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
     for (const DirEntry& e : entries) list += ListingLine(e);
     std::string item = list.substr(0, kListingWidth);
     ui.display.MoveTo(row, col);
-    if (PopupList(ui, item, JoinPath("", directory, name), list, 10, 7, 0) != KeyEnter) {
+    if (PopupList(ui, item, ListingTitle(JoinPath("", directory, name)), list, 10, 7, 0) !=
+        KeyEnter) {
       name.clear();
       break;
     }

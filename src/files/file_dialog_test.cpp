@@ -81,7 +81,10 @@ TEST_F(FileDialogTest, LoadProposalOpensTheListingAndAChosenFileComesBackWhole) 
   EXPECT_EQ(Run("*.CLN", {KeyEnter, KeyDown, KeyEnter, KeyEnter}), 0);
   EXPECT_EQ(path_, dir_.Dir() + "/B.CLN");
   EXPECT_EQ(ScreenText(9, 14, 27), "A       .CLN " + ScreenText(9, 27, 14));
-  EXPECT_EQ(ScreenText(8, 14, 5), "[" + dir_.Dir().substr(0, 4));
+  // The title keeps the end of a long path: the directory and the mask.
+  const std::string title = dir_.Dir() + "/*.CLN";
+  const std::string shown = title.size() <= 25 ? title : ".." + title.substr(title.size() - 23);
+  EXPECT_EQ(ScreenText(8, 14, static_cast<int>(shown.size()) + 2), "[" + shown + "]");
 }
 
 TEST_F(FileDialogTest, EnteringADirectoryAndGoingBackUp) {
