@@ -168,13 +168,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "radio-sim: cannot read the clone file %s\n", options.file.c_str());
     return 1;
   }
-  std::string name = options.name_given
-                         ? options.name
-                         : std::string(reinterpret_cast<char*>(&radio.memory[0x40]), 15);
-  for (char& ch : name) {
-    if (static_cast<uint8_t>(ch) < 0x20 || static_cast<uint8_t>(ch) > 0x7E) ch = ' ';
-  }
-  radio.name = PadRight(15, name).substr(0, 15);
+  if (options.name_given) radio.name = options.name;
 
   Line line;
   line.fast = options.fast;

@@ -37,10 +37,20 @@ std::string RadioFrame(uint8_t command, std::string_view payload = {}) {
   return MakeFrame(kComputerAddress, kRadioAddress, command, payload);
 }
 
+// The identity's name: the one given, else the name text in the memory as it
+// stands now (so a radio that took a new image names itself anew).
+std::string IdentityName(const SimRadio& radio) {
+  std::string name = radio.name.empty() ? MemoryBytes(radio, 0x40, 15) : radio.name;
+  for (char& ch : name) {
+    if (static_cast<uint8_t>(ch) < 0x20 || static_cast<uint8_t>(ch) > 0x7E) ch = ' ';
+  }
+  return PadRight(15, name).substr(0, 15);
+}
+
 std::string IdentityReply(const SimRadio& radio) {
   std::string code = MemoryBytes(radio, 0, 2);
   std::string version = HexToBytes(radio.model_version);
-  std::string text = std::string(1, radio.type_letter) + radio.name;
+  std::string text = std::string(1, radio.type_letter) + IdentityName(radio);
   if (radio.fault == SimFault::WrongModel) code[1] = static_cast<char>(code[1] ^ 0x01);
   if (radio.fault == SimFault::NonBcd) version = std::string("\x00\x0A", 2);
   if (radio.fault == SimFault::UnknownType) text[0] = 'X';

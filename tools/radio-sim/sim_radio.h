@@ -42,7 +42,7 @@ struct SimRadio {
   std::array<uint8_t, 1024> memory{};
   std::string model_version = "0001";
   char type_letter = 'N';
-  std::string name;  // 15 characters
+  std::string name;  // the identity's name; empty: the memory's name text
   SimFault fault = SimFault::None;
   std::string received_path;  // where the blocks of a send are written
 
