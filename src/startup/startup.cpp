@@ -1,6 +1,7 @@
 #include "startup/startup.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ int RunProgram(int argc, char** argv) {
   }
   if (!cl.error.empty()) {
     std::fprintf(stderr, "lmrconfig: %s (see --help)\n", cl.error.c_str());
+    return 2;
+  }
+  if (!cl.trace_file.empty() && !std::ofstream(cl.trace_file, std::ios::app)) {
+    std::fprintf(stderr, "lmrconfig: cannot write the trace file %s\n", cl.trace_file.c_str());
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
