@@ -50,29 +50,34 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   return s;
 }
 
-// Reads the definition file; prints the report and returns false on failure.
-bool ReadDefinition(const Settings& s, bool rich, Definition& def, int& status) {
-  std::string path = FindDataFile(s.program_dir, s.definition_name);
-  std::string text;
-  if (ReadWholeFile(path, text) != 0) {
-    std::fputs("No Initial File.\n", stderr);
-    status = 1;
-    return false;
-  }
+// The definition file's text; false (after the report) when it is missing.
+bool ReadDefinitionText(const Settings& s, std::string& text) {
+  if (ReadWholeFile(FindDataFile(s.program_dir, s.definition_name), text) == 0) return true;
+  std::fputs("No Initial File.\n", stderr);
+  return false;
+}
+
+// Parses the definition; a fault's report line goes into report.
+bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, Definition& def,
+                         std::string& report) {
   try {
     def = ParseDefinition(text, s.definition_name, rich);
+    return true;
   } catch (const DefinitionFault& fault) {
-    std::fprintf(stderr, "%s\n", fault.what());
-    status = 2;
+    report = fault.what();
     return false;
   }
-  return true;
 }
 
 int RunBatch(const CommandLine& cl, Settings& s) {
   Definition def;
-  int status = 0;
-  if (!ReadDefinition(s, true, def, status)) return status;
+  std::string text;
+  std::string report;
+  if (!ReadDefinitionText(s, text)) return 1;
+  if (!ParseDefinitionText(s, text, true, def, report)) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    return 2;
+  }
   ApplyAdjustments(def, s.reserve_mode, s.com_port);
   switch (cl.batch) {
     case BatchCommand::Sheet:
@@ -89,17 +94,18 @@ int RunBatch(const CommandLine& cl, Settings& s) {
   return 0;
 }
 
-int RunScreen(Program& p) {
+int RunScreen(Program& p, const std::string& definition_text) {
   Ui& ui = p.ui;
   ui.console = p.console.get();
   ProbeRichDisplay(ui);
   ui.display.ClearText();
   ui.display.cursor.visible = false;
   DetectScreenSize(ui);
-  int status = 0;
-  if (!ReadDefinition(p.settings, ui.rich_display, p.def, status)) {
-    p.console.reset();  // restores the terminal before the report is seen
-    return status;
+  std::string report;
+  if (!ParseDefinitionText(p.settings, definition_text, ui.rich_display, p.def, report)) {
+    p.console.reset();  // the terminal is restored before the report is printed
+    std::fprintf(stderr, "%s\n", report.c_str());
+    return 2;
   }
   ui.messages = &p.def.messages;
   ui.reserve_mode = p.settings.reserve_mode;
@@ -156,10 +162,13 @@ int RunProgram(int argc, char** argv) {
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
   if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
+  // A missing definition is reported before the screen is taken over.
+  std::string definition_text;
+  if (!ReadDefinitionText(settings, definition_text)) return 1;
   Program program;
   program.settings = settings;
   program.console = MakeTerminalConsole();
-  return RunScreen(program);
+  return RunScreen(program, definition_text);
 }
 
 }  // namespace lmr
