@@ -131,9 +131,8 @@ void Leave(Program& p, LoopState& s) {
   s.confirmed = false;
 }
 
-void Receive(Program& p, LoopState& s) {
+void Receive(Program& p, LoopState& s, RadioContext& radio) {
   if (s.confirmed || p.image.clean) {
-    RadioContext radio{p.ui, p.image, p.def, p.settings};
     ReceiveFromRadio(radio);
     BackToBase(p.ui);
     s.saved_path.clear();
@@ -183,12 +182,11 @@ bool RunCode(Program& p, LoopState& s) {
       DropCodes(ui, 3);
       break;
     case 31:
-      NormalizeKeepingClean(p);
       SendToRadio(radio);
       BackToBase(ui);
       break;
     case 32:
-      Receive(p, s);
+      Receive(p, s, radio);
       break;
     case 33:
       ShowRadioIdentity(radio);
