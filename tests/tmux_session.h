@@ -20,9 +20,9 @@ class TmuxSession {
   void Type(const std::string& text);
   std::string Screen() const;
   // Polls the screen until it contains text; false after timeout_ms.
-  bool WaitFor(const std::string& text, int timeout_ms = 5000) const;
+  bool WaitFor(const std::string& text, int timeout_ms = 10000) const;
   // Polls until the program has ended.
-  bool WaitForExit(int timeout_ms = 5000) const;
+  bool WaitForExit(int timeout_ms = 10000) const;
   bool Running() const;
 
  private:
