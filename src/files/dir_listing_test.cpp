@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "files/file_browser.h"
-#include "files/temp_directory.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {

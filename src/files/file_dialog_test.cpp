@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_browser.h"
-#include "files/temp_directory.h"
+#include "testing/temp_directory.h"
 #include "platform/files.h"
 #include "platform/memory_console.h"
 #include "screen/keys.h"

@@ -1,7 +1,6 @@
 #include "sheet/print.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/files_test_support.h"
 #include "sheet/make_sheet.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -149,18 +149,14 @@ TEST(PrintSheet, StopsAtTheFailingLineAndLeavesItsCode) {
 
 class PrintToFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lmr_print_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+  void SetUp() override { dir_ = temp_.Dir(); }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  TempDirectory temp_;
   std::string dir_;
 };
 

@@ -1,11 +1,11 @@
 #include "sheet/sheet_batch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 
 #include "files/clone_file.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -43,13 +43,10 @@ Definition BatchDefinition() {
 class SheetBatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lmr_sheet_batch_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.Dir();
     settings_.program_dir = dir_ + "/";
     settings_.image_name = "absent-here.INI";
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void PutImage(const std::string& name, const std::string& radio_name) {
@@ -70,6 +67,7 @@ class SheetBatch : public ::testing::Test {
 
   Definition def_ = BatchDefinition();
   Settings settings_;
+  TempDirectory temp_;
   std::string dir_;
 };
 

@@ -1,13 +1,13 @@
 #include "startup/image_loading.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 // A temporary tree: work/ is the current directory, prog/ the program's.
 struct StartImage : ::testing::Test {
-  fs::path root;
+  TempDirectory temp;
+  fs::path root = temp.path;
   fs::path old_cwd;
   Definition def;
   Settings settings;
@@ -24,8 +25,6 @@ struct StartImage : ::testing::Test {
   int error = -1;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/lmr-start-XXXXXX";
-    root = mkdtemp(tmpl);
     fs::create_directories(root / "work");
     fs::create_directories(root / "prog");
     old_cwd = fs::current_path();
@@ -36,10 +35,7 @@ struct StartImage : ::testing::Test {
     settings.program_dir = (root / "prog").string() + "/";
     settings.image_name = "lmrconfig.INI";
   }
-  void TearDown() override {
-    fs::current_path(old_cwd);
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::current_path(old_cwd); }
 
   // A valid clone file whose name text starts with tag.
   void WriteImage(const fs::path& path, const std::string& tag) {

@@ -16,7 +16,7 @@ struct TempDirectory {
     std::random_device random;
     auto base = std::filesystem::canonical(std::filesystem::temp_directory_path());
     do {
-      path = base / ("lmr_files_" + std::to_string(random()));
+      path = base / ("lmr_test_" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path));
   }
   ~TempDirectory() {
