@@ -11,12 +11,13 @@ namespace lmr {
 
 namespace {
 
-// "AB.CLN" becomes "AB      .CLN"; names that do not fit 8 + 3 stay whole.
+// "AB.CLN" becomes "AB      .CLN"; names that do not fit 8 + 3 stay whole,
+// cut so that a blank still parts them from the date.
 std::string LayOutName(const std::string& name) {
   size_t dot = name.find('.');
   bool fits = dot != std::string::npos && dot > 0 && dot <= 8 &&
               name.find('.', dot + 1) == std::string::npos && name.size() - dot - 1 <= 3;
-  if (!fits) return name.substr(0, kNameWidth);
+  if (!fits) return name.substr(0, kNameWidth - 1);
   return Trim(PadRight(8, name.substr(0, dot)) + name.substr(dot));
 }
 
@@ -37,7 +38,7 @@ std::string RootName(const std::string& root) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   size_t slash = path.rfind('/');
   std::string last = path == "/" || slash == std::string::npos ? path : path.substr(slash + 1);
-  return ("[" + last + "]").substr(0, kNameWidth);
+  return ("[" + last + "]").substr(0, kNameWidth - 1);
 }
 
 // Names cut to the field could read alike; each of those is shortened to

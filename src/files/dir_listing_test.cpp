@@ -60,7 +60,7 @@ TEST(ListDirectory, FilesByMaskThenDirectoriesThenRoots) {
   std::vector<DirEntry> entries = ListDirectory(dir.Dir(), "*.cln", /*rich_display=*/true);
   std::vector<std::string> lines = Lines(entries, EntryKind::Root);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[0].substr(0, 13), "a long name.c");  // too long for 8 + 3: shown whole, cut
+  EXPECT_EQ(lines[0].substr(0, 13), "a long name. ");  // too long for 8 + 3: shown whole, cut
   EXPECT_EQ(lines[1], "A       .CLN 07-15-91 09:05");
   EXPECT_EQ(lines[2].substr(0, 13), "b       .cln ");
   EXPECT_EQ(lines[3], std::string("..") + std::string(25, ' '));
@@ -132,9 +132,9 @@ TEST(FormatDirEntry, NamesInEightPlusThreeColumnsWhereTheyFit) {
   for (const Case& c :
        {Case{"AB.CLN", "AB      .CLN"}, Case{"NONAME.CLN", "NONAME  .CLN"},
         Case{"12345678.ABC", "12345678.ABC"}, Case{"TEST.", "TEST    ."}, Case{"README", "README"},
-        Case{"..", ".."}, Case{"123456789.CLN", "123456789.CLN"},
+        Case{"..", ".."}, Case{"123456789.CLN", "123456789.CL"},
         Case{"NAME.TOOLONG", "NAME.TOOLONG"}, Case{"a.b.c", "a.b.c"},
-        Case{"my radio.cln", "my radio.cln"}, Case{"a-very-long-file-name.cln", "a-very-long-f"}}) {
+        Case{"my radio.cln", "my radio.cln"}, Case{"a-very-long-file-name.cln", "a-very-long-"}}) {
     DirEntryInfo info;
     info.name = c.name;
     info.is_regular = true;
