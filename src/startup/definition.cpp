@@ -24,6 +24,11 @@ void ReadIntegers(ItemReader& r, const std::string& record, const std::string& s
   }
 }
 
+int16_t ReadIndexField(ItemReader& r, const std::string& record, const char* name,
+                       const std::string& suffix, int lo, int hi) {
+  return ReadIndex(r, record + " " + name + suffix, lo, hi);
+}
+
 void ReadMenu(ItemReader& r, int m, Menu& menu) {
   const std::string of = " of menu " + std::to_string(m);
   ReadIntegers(r, "MenuHeader", of, {{"Row", &menu.row}, {"Column", &menu.column}});
@@ -32,8 +37,8 @@ void ReadMenu(ItemReader& r, int m, Menu& menu) {
                {{"ItemCount", &menu.item_count, true},
                 {"Width", &menu.width},
                 {"Height", &menu.height},
-                {"Selection", &menu.selection},
-                {"KeyMapIndex", &menu.key_map_index}});
+                {"Selection", &menu.selection}});
+  menu.key_map_index = ReadIndexField(r, "MenuHeader", "KeyMapIndex", of, 1, kMenuCount);
   menu.items.resize(static_cast<size_t>(menu.item_count));
   for (int i = 1; i <= menu.item_count; ++i) {
     MenuItem& item = menu.items[i - 1];
@@ -58,10 +63,13 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
                 {"HeaderLines", &h.header_lines},
                 {"FixedWidth", &h.fixed_width},
                 {"LineCount", &h.line_count, true},
-                {"FieldCount", &h.field_count, true},
-                {"CurrentLine", &h.current_line},
-                {"CurrentField", &h.current_field},
-                {"PageCount", &h.page_count, true},
+                {"FieldCount", &h.field_count, true}});
+  // The cursor starts on a line of the page and on a field that exists.
+  h.current_line =
+      ReadIndexField(r, "ScreenHeader", "CurrentLine", of, 1, h.header_lines + h.line_count);
+  h.current_field = ReadIndexField(r, "ScreenHeader", "CurrentField", of, 1, h.field_count);
+  ReadIntegers(r, "ScreenHeader", of,
+               {{"PageCount", &h.page_count, true},
                 {"HeadingLine1", &h.heading_lines[0]},
                 {"HeadingLine2", &h.heading_lines[1]},
                 {"HeadingLine3", &h.heading_lines[2]},

@@ -99,6 +99,18 @@ int16_t ReadCount(ItemReader& r, const std::string& what) {
   return value;
 }
 
+int16_t ReadIndex(ItemReader& r, const std::string& what, int lo, int hi) {
+  SkipBlanksAndLineEnds(r);
+  size_t start = r.pos;
+  int16_t value = ReadInteger(r, what);
+  if (value < lo || value > hi) {
+    Fault(r, start,
+          "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + " for " +
+              what + Found(std::to_string(value)));
+  }
+  return value;
+}
+
 std::string ReadString(ItemReader& r, const std::string& what) {
   StartItem(r, what);
   std::string value;

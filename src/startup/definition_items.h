@@ -21,6 +21,8 @@ struct ItemReader {
 int16_t ReadInteger(ItemReader& reader, const std::string& what);
 // An integer of at least 1.
 int16_t ReadCount(ItemReader& reader, const std::string& what);
+// An integer from lo to hi: an index into another table of the file.
+int16_t ReadIndex(ItemReader& reader, const std::string& what, int lo, int hi);
 // Unquoted strings lose their trailing blanks: fixed-width items are padded
 // anyway, and texts that need blanks at the end are written quoted.
 std::string ReadString(ItemReader& reader, const std::string& what);

@@ -191,6 +191,12 @@ TEST(ParseDefinition, FaultsNameLineAndItem) {
       {" 523", " 5x3", "expected an integer for FieldGrid 5 row 2 column 3, found \"5x3\""},
       {"\"Item 2.1\",0", "\"Item 2.1\",-",
        "expected an integer for MenuItem 1 HotkeyOffset of menu 2, found \"-\""},
+      {"\"Menu 4\",1,14,2,1,4", "\"Menu 4\",1,14,2,1,8",
+       "expected an integer from 1 to 7 for MenuHeader KeyMapIndex of menu 4, found \"8\""},
+      {"\n2,0,1,1,2,10,1,1,1,1,1", "\n2,0,1,1,2,10,1,1,1,2,1",
+       "expected an integer from 1 to 1 for ScreenHeader CurrentField of screen 2, found \"2\""},
+      {"\n4,0,1,1,2,10,1,1,1,1,1", "\n4,0,1,1,2,10,1,1,4,1,1",
+       "expected an integer from 1 to 3 for ScreenHeader CurrentLine of screen 4, found \"4\""},
   };
   for (const Case& c : cases) {
     std::string text = Replace(Fixture{}.Text(), c.from, c.to);
