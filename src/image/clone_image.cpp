@@ -7,6 +7,11 @@
 namespace lmr {
 namespace {
 
+// A bit number outside 0-7 (from a faulty definition file) names no bit.
+int Mask(int bit) {
+  return bit >= 0 && bit <= 7 ? 1 << bit : 0;
+}
+
 constexpr int kUseCountAddress = 0x01B;
 constexpr int kFlagsAddress = 0x01D;
 constexpr int kChannelAddress = 0x060;
@@ -47,7 +52,7 @@ void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
 }
 
 int GetBit(const CloneImage& image, int bit, int address) {
-  return (ByteAt(image, address) & (1 << bit)) != 0 ? 1 : 0;
+  return (ByteAt(image, address) & Mask(bit)) != 0 ? 1 : 0;
 }
 
 int GetBitInverted(const CloneImage& image, int bit, int address) {
@@ -55,11 +60,11 @@ int GetBitInverted(const CloneImage& image, int bit, int address) {
 }
 
 void SetBit(CloneImage& image, int bit, int address) {
-  StoreByte(image, address, ByteAt(image, address) | (1 << bit));
+  StoreByte(image, address, ByteAt(image, address) | Mask(bit));
 }
 
 void ClearBit(CloneImage& image, int bit, int address) {
-  StoreByte(image, address, ByteAt(image, address) & (255 - (1 << bit)));
+  StoreByte(image, address, ByteAt(image, address) & (255 - Mask(bit)));
 }
 
 void WriteBit(CloneImage& image, int bit, int address, int value) {

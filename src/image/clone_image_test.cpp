@@ -70,6 +70,19 @@ TEST(CloneImageTest, BitAccess) {
   EXPECT_EQ(image.bytes[0x20], 0x50);
 }
 
+TEST(CloneImageTest, BitNumbersOutsideTheByteNameNoBit) {
+  CloneImage image;
+  image.bytes[0x20] = 0xFF;
+  for (int bit : {-1, 8, 85}) {
+    EXPECT_EQ(GetBit(image, bit, 0x20), 0) << bit;
+    ClearBit(image, bit, 0x20);
+    EXPECT_EQ(image.bytes[0x20], 0xFF) << bit;
+  }
+  image.bytes[0x20] = 0;
+  SetBit(image, 9, 0x20);
+  EXPECT_EQ(image.bytes[0x20], 0);
+}
+
 TEST(CloneImageTest, BitArraysCountFromTheMostSignificantBit) {
   CloneImage image;
   image.bytes[0x30] = 0x80;
