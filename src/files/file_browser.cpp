@@ -15,11 +15,19 @@ std::string ListingTitle(const std::string& path) {
   return path.size() <= room ? path : ".." + path.substr(path.size() - (room - 2));
 }
 
+// Puts the program's current directory back however the browser ends.
+struct DirectoryKept {
+  std::string path;
+  DirectoryKept() { CurrentDirectory(path); }
+  ~DirectoryKept() { ChangeDir(path); }
+  DirectoryKept(const DirectoryKept&) = delete;
+  DirectoryKept& operator=(const DirectoryKept&) = delete;
+};
+
 }  // namespace
 
 int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
-  std::string original;
-  CurrentDirectory(original);
+  const DirectoryKept kept;
   const int row = ui.display.cursor.row, col = ui.display.cursor.col;
   int result = 1;
   for (;;) {
@@ -49,7 +57,6 @@ int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
     directory =
         chosen->kind == EntryKind::Root ? chosen->target : JoinPath("", directory, chosen->target);
   }
-  ChangeDir(original);
   ui.display.MoveTo(row, col);
   return result;
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "files/file_browser.h"
-#include "testing/temp_directory.h"
 #include "platform/files.h"
 #include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -48,6 +48,14 @@ class FileDialogTest : public ::testing::Test {
   Ui ui_;
   std::string path_;
 };
+
+TEST_F(FileDialogTest, DirectoryIsKeptHoweverTheBrowserEnds) {
+  dir_.MakeDir("sub");
+  // Into "sub" (after ".."), then the keys run out inside the listing.
+  console_.PushKeys({KeyEnter, KeyDown, KeyEnter});
+  path_ = "*.CLN";
+  EXPECT_THROW(FileDialog(ui_, path_), KeysExhausted);
+}
 
 TEST_F(FileDialogTest, TypedNamesAndProposals) {
   struct Case {
