@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "files/clone_file.h"
 #include "image/conversions.h"
 #include "link/batch.h"
 #include "platform/files.h"
@@ -23,7 +22,7 @@
 namespace lmr {
 namespace {
 
-constexpr const char* kVersion = "lmrconfig 1.0.0";
+constexpr const char* kVersion = "lmrconfig " LMR_VERSION;
 
 // The program's base name up to and including its first ".", or the name
 // with a "." added.
@@ -126,7 +125,6 @@ int RunScreen(Program& p, const std::string& definition_text) {
   ui.display.ClearText();
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
-  ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
   MakeSheet(ui, p.def, p.image, p.def.screens[1], 61, p.page);
   p.image.clean = true;
   RunMainLoop(p);
