@@ -4,15 +4,6 @@
 
 namespace lmr {
 
-void WriteByte(CloneImage& image, int address, int value) {
-  WriteBytes(image, address, std::string(1, static_cast<char>(value & 0xFF)));
-}
-
-int ReadByte(const CloneImage& image, int address) {
-  const std::string b = ReadBytes(image, address, 1);
-  return b.empty() ? 0 : static_cast<unsigned char>(b[0]);
-}
-
 namespace {
 
 Rule FindRule(int kind) {

@@ -29,9 +29,4 @@ inline bool IsSpaceOrBackspace(const KeyCode& key) {
   return key == KeySpace || key == KeyBackspace;
 }
 
-// Writes one byte at address.
-void WriteByte(CloneImage& image, int address, int value);
-// The byte at address (0 outside the image).
-int ReadByte(const CloneImage& image, int address);
-
 }  // namespace lmr

@@ -19,15 +19,6 @@ constexpr int kChannelStride = 16;
 constexpr int kChannelCount = 24;
 constexpr int kLineLength = 16;
 
-uint8_t ByteAt(const CloneImage& image, int address) {
-  std::string byte = ReadBytes(image, address, 1);
-  return byte.empty() ? 0 : static_cast<uint8_t>(byte[0]);
-}
-
-void StoreByte(CloneImage& image, int address, int value) {
-  WriteBytes(image, address, std::string(1, static_cast<char>(value)));
-}
-
 }  // namespace
 
 void SetImageStart(CloneImage& image, int start) {
@@ -42,6 +33,15 @@ std::string ReadBytes(const CloneImage& image, int address, int count) {
                      static_cast<size_t>(n));
 }
 
+int ReadByte(const CloneImage& image, int address) {
+  std::string byte = ReadBytes(image, address, 1);
+  return byte.empty() ? 0 : static_cast<uint8_t>(byte[0]);
+}
+
+void WriteByte(CloneImage& image, int address, int value) {
+  WriteBytes(image, address, std::string(1, static_cast<char>(value & 0xFF)));
+}
+
 void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
   image.clean = false;
   int index = address - image.start;
@@ -52,7 +52,7 @@ void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
 }
 
 int GetBit(const CloneImage& image, int bit, int address) {
-  return (ByteAt(image, address) & Mask(bit)) != 0 ? 1 : 0;
+  return (ReadByte(image, address) & Mask(bit)) != 0 ? 1 : 0;
 }
 
 int GetBitInverted(const CloneImage& image, int bit, int address) {
@@ -60,11 +60,11 @@ int GetBitInverted(const CloneImage& image, int bit, int address) {
 }
 
 void SetBit(CloneImage& image, int bit, int address) {
-  StoreByte(image, address, ByteAt(image, address) | Mask(bit));
+  WriteByte(image, address, ReadByte(image, address) | Mask(bit));
 }
 
 void ClearBit(CloneImage& image, int bit, int address) {
-  StoreByte(image, address, ByteAt(image, address) & (255 - Mask(bit)));
+  WriteByte(image, address, ReadByte(image, address) & (255 - Mask(bit)));
 }
 
 void WriteBit(CloneImage& image, int bit, int address, int value) {
@@ -100,7 +100,7 @@ void NormalizeImage(CloneImage& image, std::string_view model_code) {
   WriteBytes(image, 0x000, HexToBytes(model_code));
   WriteBytes(image, kMarkerAddress, HexToBytes(kImageMarkerHex));
   for (int a = kNameTextAddress; a < kNameTextAddress + kNameTextLength; ++a) {
-    StoreByte(image, a, std::clamp<int>(ByteAt(image, a), 0x20, 0x7F));
+    WriteByte(image, a, std::clamp<int>(ReadByte(image, a), 0x20, 0x7F));
   }
   int first_in_use = 0;
   for (int i = 0; i < kChannelCount; ++i) {
@@ -109,7 +109,7 @@ void NormalizeImage(CloneImage& image, std::string_view model_code) {
       break;
     }
   }
-  StoreByte(image, kUseCountAddress, first_in_use);
+  WriteByte(image, kUseCountAddress, first_in_use);
   ClearBit(image, 3, kFlagsAddress);
   ClearBit(image, 0, kFlagsAddress);
 }

@@ -24,6 +24,9 @@ struct CloneImage {
 void SetImageStart(CloneImage& image, int start);
 std::string ReadBytes(const CloneImage& image, int address, int count);
 void WriteBytes(CloneImage& image, int address, std::string_view bytes);
+// One byte (0 outside the image) and a one-byte write.
+int ReadByte(const CloneImage& image, int address);
+void WriteByte(CloneImage& image, int address, int value);
 int GetBit(const CloneImage& image, int bit, int address);
 int GetBitInverted(const CloneImage& image, int bit, int address);
 void SetBit(CloneImage& image, int bit, int address);

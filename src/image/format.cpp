@@ -25,10 +25,7 @@ struct Value {
   const CloneImage& image() const { return source.image; }
   std::string Bytes() const { return ReadBytes(source.image, field.address, field.length); }
   int First() const { return ByteAt(field.address); }
-  int ByteAt(int address) const {
-    std::string b = ReadBytes(source.image, address, 1);
-    return b.empty() ? 0 : static_cast<uint8_t>(b[0]);
-  }
+  int ByteAt(int address) const { return ReadByte(source.image, address); }
   int Bit(int bit) const { return GetBit(source.image, bit, field.address); }
   int BitOf(int bit, int address) const { return GetBit(source.image, bit, address); }
   std::string Row(char c) const { return std::string(std::max(width, 0), c); }
