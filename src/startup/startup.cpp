@@ -7,6 +7,7 @@
 
 #include "image/conversions.h"
 #include "link/batch.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -49,10 +50,12 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   return s;
 }
 
-// The definition file's text; false (after the report) when it is missing.
+// The definition file's text; false (after the report) when it cannot be read.
 bool ReadDefinitionText(const Settings& s, std::string& text) {
-  if (ReadWholeFile(FindDataFile(s.program_dir, s.definition_name), text) == 0) return true;
-  std::fputs("No Initial File.\n", stderr);
+  const std::string path = FindDataFile(s.program_dir, s.definition_name);
+  const int err = ReadWholeFile(path, text, kMaxDefinitionBytes);
+  if (err == 0) return true;
+  std::fprintf(stderr, "No Initial File. %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
   return false;
 }
 
