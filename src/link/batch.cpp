@@ -26,23 +26,6 @@ std::string Hex3(int address) {
   return text;
 }
 
-std::string FileErrorText(int error) {
-  switch (error) {
-    case kErrFileNotFound:
-      return "no such file";
-    case kErrPathNotFound:
-      return "no such directory";
-    case kErrPermissionDenied:
-      return "permission denied";
-    case kErrDiskFull:
-      return "the disk is full";
-    case kErrCloneFileInvalid:
-      return "not a valid clone file for this radio model";
-    default:
-      return "error " + std::to_string(error);
-  }
-}
-
 // A progress bar on standard error when it is a terminal: "Receiving [ooo   ]".
 struct ProgressBar {
   bool shown = false;
@@ -169,7 +152,7 @@ int RunReadBatch(const Definition& def, const Settings& settings, const std::str
   FileHeader header = FileHeaderFields(batch.image, def.radio_type);
   if (int err = SaveCloneFile(batch.image, file, header.model, header.version, header.comment);
       err != 0) {
-    return Fail("cannot save " + file + ": " + FileErrorText(err));
+    return Fail("cannot save " + file + ": " + ErrorSentence(err));
   }
   return 0;
 }
@@ -178,7 +161,7 @@ int RunWriteBatch(const Definition& def, const Settings& settings, const std::st
   Batch batch(def, settings);
   if (int err = LoadCloneFile(batch.image, file, def.model_code, def.model_version, def.radio_type);
       err != 0) {
-    return Fail("cannot load " + file + ": " + FileErrorText(err));
+    return Fail("cannot load " + file + ": " + ErrorSentence(err));
   }
   NormalizeImage(batch.image, def.model_code);
   std::string identity;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/errors.h"
 
 namespace lmr {
 
@@ -12,10 +13,23 @@ namespace {
 constexpr int kMinCols = 80;
 constexpr int kMinRows = 25;
 
+// The definition's message for the code, then what happened in words, as
+// far as they fit before the title.
 std::string ErrorText(const Ui& ui, int code) {
+  const int number = MessageNumber(code);
   std::string message;
-  if (ui.messages != nullptr && code <= kMessageCount) message = (*ui.messages)[code];
-  return "ERROR: " + PadRight(24, message);
+  if (ui.messages != nullptr && number <= kMessageCount) message = (*ui.messages)[number];
+  std::string text = "ERROR: " + PadRight(24, message);
+  // A blank before the words and one before the title.
+  const int room = ui.display.cols - static_cast<int>(ui.status_title.size()) - 3 -
+                   static_cast<int>(text.size());
+  std::string words = ErrorWords(code);
+  if (room <= 0) return text;
+  if (static_cast<int>(words.size()) > room) {
+    size_t cut = words.rfind(' ', static_cast<size_t>(room));
+    words.resize(cut == std::string::npos ? static_cast<size_t>(room) : cut);
+  }
+  return text + " " + words;
 }
 
 }  // namespace

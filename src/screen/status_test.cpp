@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/errors.h"
 #include "platform/memory_console.h"
 
 namespace lmr {
@@ -15,6 +16,7 @@ struct StatusFixture : ::testing::Test {
     ui.console = &console;
     ui.menu_path = "6100";
     messages[53] = PadRight(24, "File not found");
+    messages[75] = PadRight(24, "Path/file access error");
     ui.messages = &messages;
   }
 
@@ -51,7 +53,7 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
     ShowStatus(ui, "TITLE");
     ui.error_code = 53;
     ShowStatus(ui, "NONAME.CLN");
-    const std::string text = "ERROR: File not found";
+    const std::string text = "ERROR: " + PadRight(24, "File not found") + " no such file";
     EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
     EXPECT_EQ(ui.display.AttrAt(25, 1), c.attr);
     EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), c.attr);
@@ -59,6 +61,16 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
     EXPECT_EQ(ui.display.AttrAt(25, 75), 0x07);
     EXPECT_EQ(ui.error_code, 53);  // stays until an operation clears it
   }
+}
+
+// A cause shows the message of its number, then its own words, cut before
+// the title.
+TEST_F(StatusFixture, ErrorWordsFollowTheMessage) {
+  ShowStatus(ui, "A LONGER TITLE OF THIRTY CHARS");
+  ui.error_code = kErrIsFifo;
+  ShowStatus(ui, "");
+  EXPECT_EQ(Row(25), "ERROR: Path/file access error   it is a named    " +
+                         std::string("A LONGER TITLE OF THIRTY CHARS "));
 }
 
 TEST_F(StatusFixture, ShortMessageAfterLongOneLeavesNothingBehind) {

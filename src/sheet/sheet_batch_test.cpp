@@ -123,8 +123,12 @@ TEST_F(SheetBatch, UnloadableFileGivesOneLineAndStatus1) {
     std::string line;
   };
   const Case cases[] = {
-      {Path("missing.cln"), Path("missing.cln") + ": File not found\n"},
-      {Path("bad.cln"), Path("bad.cln") + ": Bad clone file\n"},
+      {Path("missing.cln"),
+       Path("missing.cln") + ": File not found (no such file; check the name and the directory)\n"},
+      {Path("bad.cln"), Path("bad.cln") +
+                            ": Bad clone file (not a clone file for this radio model; choose "
+                            "another file)\n"},
+      {dir_, dir_ + ": it is a directory; name a file\n"},
   };
   for (const Case& c : cases) {
     std::string out, err;
