@@ -26,7 +26,8 @@ int LoadImage(CloneImage& image, const Definition& def, const Settings& settings
   };
   if (!file.empty()) return load(file);
   int r = load(settings.image_name);
-  if (r != 0 && !settings.image_name.empty() && settings.image_name[0] != '/') {
+  // Only a name that is not there is looked for among the data files.
+  if (r == kErrFileNotFound && !settings.image_name.empty() && settings.image_name[0] != '/') {
     r = load(FindDataFile(settings.program_dir, settings.image_name));
   }
   return r;
