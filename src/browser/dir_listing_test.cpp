@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
