@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/tty.h"
+#include "testing/child_process.h"
 
 namespace lmr {
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/temp_directory.h"
+
 namespace lmr::e2e {
 
 class TmuxSession {
@@ -29,12 +31,7 @@ class TmuxSession {
   std::string name_;
 };
 
-// A fresh temporary directory, removed by the destructor.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  std::string path;
-};
+using TempDir = TempDirectory;
 
 std::string ShellQuote(const std::string& text);
 // The whole contents of a file ("" when it cannot be read).
