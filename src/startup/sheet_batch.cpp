@@ -40,7 +40,7 @@ std::string ErrorLine(const Definition& def, const std::string& path, int code) 
 
 }  // namespace
 
-int RunSheetBatch(Definition& def, const Settings& settings, const std::string& file) {
+int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file) {
   CloneImage image;
   SetImageStart(image, 0);
   std::string path;
@@ -50,23 +50,24 @@ int RunSheetBatch(Definition& def, const Settings& settings, const std::string& 
   }
   NormalizeImage(image, def.model_code);
 
-  // No terminal: the status line and the pages are drawn into screen memory
-  // only, and MenuPath "99" names no screen underneath, so every page is built.
+  // No terminal: the status line goes into screen memory only, and no page
+  // is built yet, so every page is.
   Ui ui;
   ui.status_title = def.status_title;
   ui.messages = &def.messages;
   ui.reserve_mode = settings.reserve_mode;
-  ui.menu_path = "99";
   PageLines page;
+  ScreenViews views = InitialViews(def);
   Printer printer;
   const std::string current_file = file.empty() ? kNoName : file;
   std::string out;
-  PrintContext ctx{ui, def, image, page, printer, current_file, [&out](std::string_view text, int) {
-                     out += Cp437ToUtf8(text);
-                     out += '\n';
-                     return 0;
-                   }};
-  PrintAllSheets(ctx);
+  PrintContext ctx{
+      ui, def, image, page, views, printer, current_file, [&out](std::string_view text, int) {
+        out += Cp437ToUtf8(text);
+        out += '\n';
+        return 0;
+      }};
+  PrintAllSheets(ctx, /*shown=*/0);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 1;
