@@ -36,8 +36,4 @@ void MemoryConsole::Type(std::string_view text) {
   for (char c : text) keys_.emplace_back(1, c);
 }
 
-std::unique_ptr<Console> MakeMemoryConsole(int cols, int rows) {
-  return std::make_unique<MemoryConsole>(cols, rows);
-}
-
 }  // namespace lmr

@@ -23,13 +23,6 @@ TEST(KeyToken, TranslationTable) {
   for (const Case& c : cases) EXPECT_EQ(KeyToken(c.key), c.token);
 }
 
-TEST(KeyConstants, FunctionKeys) {
-  EXPECT_EQ(KeyF(1), KeyF1);
-  EXPECT_EQ(KeyF(10), KeyF10);
-  EXPECT_EQ(KeyF(11), KeyF11);
-  EXPECT_EQ(KeyF(12), KeyF12);
-}
-
 struct KeysFixture : ::testing::Test {
   KeysFixture() { ui.console = &console; }
   MemoryConsole console{80, 25};

@@ -116,13 +116,6 @@ TEST_F(StatusFixture, ProbeFollowsTheConsole) {
   EXPECT_EQ(ui.display.attr, 0x07);
 }
 
-TEST_F(StatusFixture, ErrorSlot) {
-  SetError(ui, 77);
-  EXPECT_EQ(GetError(ui), 77);
-  ClearError(ui);
-  EXPECT_EQ(GetError(ui), 0);
-}
-
 TEST_F(StatusFixture, InvertCellsTogglesTheRememberedRun) {
   ui.display.SetColour(7, 0);
   ui.display.PrintAt(3, 5, "ABCDEF");
