@@ -6,29 +6,19 @@
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "sheet/print.h"
+#include "startup/image_loading.h"
 
 namespace lmr {
 namespace {
 
-constexpr const char* kNoName = "NONAME.CLN";
-
-// Loads the named file, or the default image as start-up finds it: in the
-// current directory, then among the program's data files. path is the name
-// last tried.
+// Loads the named file, or the default image as start-up finds it. path is
+// the name last tried.
 int LoadImage(CloneImage& image, const Definition& def, const Settings& settings,
               const std::string& file, std::string& path) {
-  auto load = [&](const std::string& name) {
-    path = name;
-    return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type);
-  };
-  if (!file.empty()) return load(file);
-  int r = load(settings.image_name);
-  if (r != 0 && !settings.image_name.empty() && settings.image_name[0] != '/') {
-    r = load(FindDataFile(settings.program_dir, settings.image_name));
-  }
-  return r;
+  if (file.empty()) return LoadDefaultImage(image, def, settings, {}, &path);
+  path = file;
+  return LoadCloneFile(image, file, def.model_code, def.model_version, def.radio_type);
 }
 
 std::string ErrorLine(const Definition& def, const std::string& path, int code) {
