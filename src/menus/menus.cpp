@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "image/conversions.h"
+#include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -24,24 +25,13 @@ int FixedNumber(const std::string& token, size_t pos) {
 }  // namespace
 
 int MenuForCode(int code) {
-  switch (code) {
-    case 0:
-      return 1;
-    case 10:
-      return 2;
-    case 20:
-      return 3;
-    case 30:
-      return 4;
-    case 40:
-      return 5;
-    case 34:
-      return 6;
-    case 15:
-      return 7;
-    default:
-      return 0;
+  static constexpr int kCodes[kMenuCount] = {kMainMenuCode,   kFileMenuCode,  kScreensMenuCode,
+                                             kRadioMenuCode,  kPrintMenuCode, kPortMenuCode,
+                                             kConfirmMenuCode};
+  for (int m = 1; m <= kMenuCount; ++m) {
+    if (kCodes[m - 1] == code) return m;
   }
+  return 0;
 }
 
 MenuSelections InitialSelections(const Definition& def) {

@@ -10,6 +10,10 @@ int CodeAt(std::string_view text, size_t pos) {
   return (tens - '0') * 10 + (ones - '0');
 }
 
+std::string CodeDigits(int code) {
+  return {static_cast<char>('0' + code / 10 % 10), static_cast<char>('0' + code % 10)};
+}
+
 int ActiveCode(const Ui& ui) {
   const std::string& path = ui.menu_path;
   return path.size() < 2 ? 0 : CodeAt(path, path.size() - 2);

@@ -37,6 +37,8 @@ struct Ui {
 // The value of the two-digit code at pos of text (a MenuPath, a script
 // token); 0 unless both characters are digits.
 int CodeAt(std::string_view text, size_t pos);
+// The two digits of code (0-99) as MenuPath holds them.
+std::string CodeDigits(int code);
 
 // The active code: the numeric value of MenuPath's last two characters.
 int ActiveCode(const Ui& ui);

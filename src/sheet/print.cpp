@@ -5,6 +5,7 @@
 #include "image/conversions.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 
@@ -80,8 +81,8 @@ int PrintSheet(PrintContext& ctx, int code, const std::string& file_name, std::s
   std::string title = SplitPath(file_name).name;
   title.append(" ").append(date).append(" ").append(time).append(" ").append(comment);
   int r = Emit(ctx, title, kLineWidth);
-  if (r == 0 && code >= 61 && code <= 66)
-    r = PrintSheetSections(ctx, ctx.def.screens[code - 60].pages);
+  if (r == 0 && IsScreenCode(code))
+    r = PrintSheetSections(ctx, ctx.def.screens[ScreenOf(code)].pages);
   if (r == 0) r = Emit(ctx, "", 1);
   SetError(ctx.ui, r);
   return r;
@@ -104,11 +105,11 @@ int PrintAllSheets(PrintContext& ctx, int shown) {
   int result = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     const int code = CodeAt(codes[i], 0);
-    if (code == 66 && !ui.reserve_mode) continue;
+    if (code == kReserveScreenCode && !ui.reserve_mode) continue;
     const bool underneath = i == 0 && code == shown;
-    if (!underneath && code >= 61 && code <= 66) {
-      MakeSheet(ui, ctx.def, ctx.image, ctx.def.screens[code - 60], ctx.views[code - 60], code,
-                ctx.page, /*draw=*/false);
+    if (!underneath && IsScreenCode(code)) {
+      MakeSheet(ui, ctx.def, ctx.image, ctx.def.screens[ScreenOf(code)], ctx.views[ScreenOf(code)],
+                code, ctx.page, /*draw=*/false);
     }
     result = PrintSheet(ctx, code, ctx.current_file, clock.date, clock.time, name);
     if (result != 0) break;

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
@@ -28,10 +29,6 @@ bool IsMenuCode(int code) {
   return MenuForCode(code) != 0;
 }
 
-bool IsScreenCode(int code) {
-  return code >= 61 && code <= 66;
-}
-
 // The code of the base level: the screen under the menus.
 int BaseCode(const Ui& ui) {
   return CodeAt(ui.menu_path, 0);
@@ -48,8 +45,8 @@ void DropCodes(Ui& ui, size_t codes) {
 }
 
 void Ask(Program& p) {
-  p.selections[7] = 1;
-  p.ui.menu_path += "15";
+  p.selections[MenuForCode(kConfirmMenuCode)] = 1;
+  p.ui.menu_path += CodeDigits(kConfirmMenuCode);
 }
 
 StatusSink Announcer(Ui& ui) {
@@ -155,54 +152,55 @@ bool RunCode(Program& p, LoopState& s) {
     const Menu& m = p.def.menus[menu];
     bool handled =
         MenuStep(ui, p.script_queue, p.selections[menu], p.def.key_maps[m.key_map_index]);
-    if (code == 34) p.settings.com_port = p.selections[menu];
+    if (code == kPortMenuCode) p.settings.com_port = p.selections[menu];
     return handled;
   }
   if (IsScreenCode(code)) {
     EditContext ctx{ui, p.image, p.def};
-    EditScreen(ctx, p.def.screens[code - 60], p.views[code - 60], p.page, p.settings.current_file);
+    EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)], p.page,
+               p.settings.current_file);
     return true;
   }
   RadioContext radio{ui, p.image, p.def, p.settings};
   Printer printer{p.settings.print_to, {}};
   PrintContext print{ui, p.def, p.image, p.page, p.views, printer, p.settings.current_file};
   switch (code) {
-    case 11:
+    case kLoadCode:
       Load(p, s);
       break;
-    case 12:
+    case kSaveCode:
       Save(p, s);
       break;
-    case 13:
+    case kShellCode:
       Shell(p);
       break;
-    case 14:
+    case kLeaveCode:
       Leave(p, s);
       break;
-    case 16:
+    case kYesCode:
       s.confirmed = true;
       DropCodes(ui, 2);
       break;
-    case 17:
+    case kNoCode:
       s.confirmed = false;
       DropCodes(ui, 3);
       break;
-    case 31:
+    case kSendCode:
       SendToRadio(radio);
       BackToBase(ui);
       break;
-    case 32:
+    case kReceiveCode:
       Receive(p, s, radio);
       break;
-    case 33:
+    case kIdentityCode:
       ShowRadioIdentity(radio);
       DropCodes(ui, 1);
       break;
-    case 41:
+    case kPrintScreenCode:
       PrintCurrentScreen(print, BaseCode(ui));
       BackToBase(ui);
       break;
-    case 42:
+    case kPrintAllCode:
       PrintAllScreens(print, BaseCode(ui));
       s.saved_path.clear();
       BackToBase(ui);
@@ -244,8 +242,8 @@ void PaintLevels(Program& p, const std::string& saved_path, int first) {
       DrawMenuFrame(ui, menu);
       DrawMenu(ui, menu, p.selections[MenuForCode(value)]);
     } else if (IsScreenCode(value)) {
-      const Screen& screen = p.def.screens[value - 60];
-      ScreenView& view = p.views[value - 60];
+      const Screen& screen = p.def.screens[ScreenOf(value)];
+      ScreenView& view = p.views[ScreenOf(value)];
       if (HasCode(saved_path, code)) {
         DrawPage(ui, screen, view, p.page);
       } else {

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
@@ -126,7 +127,7 @@ int RunScreen(Program& p, const std::string& definition_text) {
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
   StartViews(p);
-  MakeSheet(ui, p.def, p.image, p.def.screens[1], p.views[1], 61, p.page);
+  MakeSheet(ui, p.def, p.image, p.def.screens[1], p.views[1], kFirstScreenCode, p.page);
   p.image.clean = true;
   RunMainLoop(p);
   ui.display.SetColour(7, 0);
