@@ -10,20 +10,6 @@
 #include "widgets/widgets.h"
 
 namespace lmr {
-namespace {
-
-// The decimal number at the start of two fixed characters; none reads as 0.
-int FixedNumber(const std::string& token, size_t pos) {
-  int value = 0;
-  for (size_t i = pos; i < pos + 2 && i < token.size(); ++i) {
-    if (token[i] < '0' || token[i] > '9') break;
-    value = value * 10 + (token[i] - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
 int MenuForCode(int code) {
   static constexpr int kCodes[kMenuCount] = {kMainMenuCode,   kFileMenuCode,  kScreensMenuCode,
                                              kRadioMenuCode,  kPrintMenuCode, kPortMenuCode,
@@ -60,8 +46,8 @@ void RunScriptStep(Ui& ui, std::string& script_queue, int& selection, const std:
 }
 
 std::string RunCommandToken(Ui& ui, const std::string& token, int& selection) {
-  int d1 = FixedNumber(token, 1);
-  int d2 = FixedNumber(token, 3);
+  const int d1 = CodeAt(token, 1);
+  const int d2 = CodeAt(token, 3);
   switch (token[0]) {
     case 'n':
       if (++selection > d1) selection = d2;
