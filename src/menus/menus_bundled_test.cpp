@@ -3,8 +3,8 @@
 
 #include "menus/menus.h"
 #include "platform/files.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image/conversions.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {

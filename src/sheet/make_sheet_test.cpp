@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/conversions.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {

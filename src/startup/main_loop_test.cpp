@@ -5,9 +5,9 @@
 #include "files/clone_file.h"
 #include "menus/menus.h"
 #include "platform/files.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
 #include "sheet/make_sheet.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
