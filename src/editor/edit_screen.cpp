@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "image/format.h"
+#include "fields/format.h"
+#include "image/conversions.h"
 #include "platform/paths.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
-#include "image/conversions.h"
 
 namespace lmr {
 namespace {
@@ -35,16 +35,15 @@ int CodeGroup(int kind) {
 }
 
 bool IsNavigationNoOp(const KeyCode& key) {
-  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab ||
-         key == KeyHome || key == KeyEnd || key == KeyIns || key == KeyDel ||
-         key == KeyCtrlLeft || key == KeyCtrlRight;
+  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab || key == KeyHome ||
+         key == KeyEnd || key == KeyIns || key == KeyDel || key == KeyCtrlLeft ||
+         key == KeyCtrlRight;
 }
 
 // Writes the field's freshly formatted value into the page line.
 void Reformat(EditContext& ctx, int code, const ScreenField& field, int record, std::string& line) {
   FieldSource source{ctx.image, ctx.def.field_table, ctx.def.radio_type, code};
-  int width = field.width;
-  std::string text = FormatField(source, field.field_kind, record, width);
+  const auto [text, width] = FormatField(source, field.field_kind, record, field.width);
   size_t at = static_cast<size_t>(std::max(0, field.column - 1));
   if (at >= line.size()) return;
   size_t n = std::min({text.size(), static_cast<size_t>(std::max(0, width)), line.size() - at});
@@ -137,7 +136,8 @@ KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
       if (h.left_column != left || h.top_line != top) ui.redraw_level = 2;
       if (marker != 0) {
         const bool group_changed =
-            code == 62 && CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
+            code == 62 &&
+            CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
         if (new_line != old_line || group_changed) InvertCells(ui, row, marker, 2);
       }
     }

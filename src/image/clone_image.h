@@ -10,6 +10,12 @@
 namespace lmr {
 
 constexpr int kImageSize = 1024;
+// The fixed places the image store reads and the clean-up writes.
+constexpr int kModelCodeAddress = 0x000;
+constexpr int kModelCodeLength = 2;
+constexpr int kUseCountAddress = 0x01B;  // channels in use, set by the clean-up
+constexpr int kFlagsAddress = 0x01D;     // bits 0 and 3 cleared by the clean-up
+constexpr int kChannelAddress = 0x060;   // channel 1; its first bit marks it unused
 constexpr int kNameTextAddress = 0x040;
 constexpr int kNameTextLength = 15;
 constexpr int kMarkerAddress = 0x3F8;

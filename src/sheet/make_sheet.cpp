@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "screen/status.h"
 
 namespace lmr {
@@ -40,9 +40,7 @@ void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, Screen& s
     if (draw) DrawPage(ui, screen, page);
     ScreenField& field = screen.fields[f - 1];
     for (int u = 1; u <= h.line_count; ++u) {
-      int width = field.width;
-      std::string text = FormatField(source, field.field_kind, u - 1, width);
-      field.width = static_cast<int16_t>(width);
+      const auto [text, width] = FormatField(source, field.field_kind, u - 1, field.width);
       std::string& line = page[h.header_lines + u];
       size_t at = static_cast<size_t>(std::max(0, field.column - 1));
       if (at >= line.size()) continue;
