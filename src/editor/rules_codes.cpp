@@ -95,13 +95,13 @@ Proposals ProposalsFor(FieldEdit& e) {
   const Definition& def = e.ctx.def;
   if (!IsGroupFf(def.radio_type)) return p;
   const FieldSource here{e.ctx.image, def.field_table, def.radio_type, ActiveCode(e.ctx.ui)};
-  const std::string entry = FormatField(here, 88, e.record, 3).text;
+  const std::string entry = FormatField(here, kEncodeEntryKind, e.record, 3).text;
   if (entry.find("OFF") != std::string::npos || entry.find("**") != std::string::npos) return p;
   const int n = static_cast<int>(RoundEven(ReadNumber(entry.substr(0, 2))));
   if (n < 1 || n > 32) return p;
-  const int kind = n <= 16 ? 121 : 124;
+  const int kind = n <= 16 ? kFirstCodesKind : kSecondCodesKind;
   const int index = n <= 16 ? n - 1 : n - 17;
-  const FieldSource signalling{e.ctx.image, def.field_table, def.radio_type, 62};
+  const FieldSource signalling{e.ctx.image, def.field_table, def.radio_type, kCodeScreen};
   std::string code = FormatField(signalling, kind, index, 7).text;
   for (int i = 7; i >= 1; --i) {
     const size_t at = 8 - i - 1;

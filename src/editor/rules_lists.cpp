@@ -60,7 +60,7 @@ int DigitOf(const KeyCode& key, std::string_view digits) {
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-// Kinds 34, 35 and 102: digits 1-7 in bits 7-1 of one byte.
+// Digits 1-7 in bits 7-1 of one byte.
 KeyCode ByteFlagRow(FieldEdit& e, const KeyCode& key) {
   const bool set_is_off = e.kind.set_is_off;
   if (key == "+") {
@@ -73,7 +73,7 @@ KeyCode ByteFlagRow(FieldEdit& e, const KeyCode& key) {
   return key;
 }
 
-// Kind 92: digits 1-4 in the low nibble, a set bit meaning off.
+// Digits 1-4 in the low nibble, a set bit meaning off.
 KeyCode NibbleFlagRow(FieldEdit& e, const KeyCode& key) {
   CloneImage& image = e.ctx.image;
   if (key == "+" || key == "-") {
@@ -85,7 +85,7 @@ KeyCode NibbleFlagRow(FieldEdit& e, const KeyCode& key) {
   return key;
 }
 
-// Kinds 131-133: flags BitA..BitB (1-based) of an MSB-first bit row, a set
+// Flags BitA..BitB (1-based) of an MSB-first bit row, a set
 // flag meaning off.
 KeyCode BitRowFlags(FieldEdit& e, const KeyCode& key) {
   const ResolvedField& f = e.field;

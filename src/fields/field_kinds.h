@@ -58,7 +58,7 @@ enum class Rule {
   kCallType,        // OFF, STN, SGL or 1-32
   kBitList,         // item of `items`, its code in `bits` bits A, B, C
   kTopBottom,       // OFF/BTM/Top over kBurstBit of two bytes
-  kOnWithCall,      // OFF/ON/ON & #32 over two bytes
+  kOnWithCall,      // OFF, ON or ON with call over two bytes
   kKeyFunction,     // key function code in a nibble
   kByteFlagRow,     // digits 1-7 in bits 7-1 of one byte
   kNibbleFlagRow,   // digits 1-4 in bits 3-0
@@ -81,6 +81,12 @@ inline constexpr FixedBit kEntryTextInUse{0x306, 3, 8};        // set: the entry
 inline constexpr FixedBit kBankNameUnused{0x053, 6, 4};        // clear: the bank name is in use
 // Bits 7..1: code digits 1..7 left out of the proposed channel names.
 inline constexpr int kHiddenDigitsAddress = 0x018;
+// The channel name proposes the code of its channel's encode entry: entries
+// 1-16 name the first code kind, 17-32 the second, both as on the code screen.
+inline constexpr int kEncodeEntryKind = 88;
+inline constexpr int kFirstCodesKind = 121;
+inline constexpr int kSecondCodesKind = 124;
+inline constexpr int kCodeScreen = 62;
 // Distances from a field's own address.
 inline constexpr int kPartnerDistance = 4;    // receive value to its transmit value
 inline constexpr int kCompanionDistance = 8;  // millisecond byte to its companion

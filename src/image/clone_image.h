@@ -48,7 +48,7 @@ void NormalizeImage(CloneImage& image, std::string_view model_code);
 void EraseMarker(CloneImage& image);
 
 struct FileHeader {
-  std::string model;    // 4 hex digits of bytes 0x000-0x001
+  std::string model;    // 4 hex digits of the model code bytes
   std::string version;  // "0001"
   std::string comment;  // radio type + NameText
 };
