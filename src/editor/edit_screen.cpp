@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fields/field_kinds.h"
 #include "fields/format.h"
 #include "image/conversions.h"
 #include "platform/paths.h"
@@ -113,8 +114,8 @@ KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
       EditField(ctx, field.field_kind, record, text, key);
       Reformat(ctx, code, field, record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
-      if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {
-        const int partner = field.field_kind == 71 ? 73 : 74;
+      const int partner = TransmitKindOf(field.field_kind);
+      if (code == 61 && partner != 0) {
         auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
                                [&](const ScreenField& f) { return f.field_kind == partner; });
         if (it != screen.fields.end()) Reformat(ctx, code, *it, record, line);

@@ -217,6 +217,17 @@ int KindWithRole(Role role) {
   return 0;
 }
 
+int TransmitKindOf(int kind) {
+  switch (KindOf(kind).role) {
+    case Role::kReceiveFrequency:
+      return KindWithRole(Role::kTransmitFrequency);
+    case Role::kReceiveTone:
+      return KindWithRole(Role::kTransmitTone);
+    default:
+      return 0;
+  }
+}
+
 std::string_view ItemList(int kind, char radio_type) {
   const FieldKind& k = KindOf(kind);
   switch (k.rule) {

@@ -126,6 +126,9 @@ const FieldKind& KindOf(int kind);
 // The first kind with the role, or 0.
 int KindWithRole(Role role);
 
+// The transmit kind that follows a receive kind (frequency or tone), or 0.
+int TransmitKindOf(int kind);
+
 // The item list of a list kind for the radio type, in code order (code =
 // position - 1); "" for kinds without one.
 std::string_view ItemList(int kind, char radio_type);
