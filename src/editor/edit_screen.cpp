@@ -4,11 +4,11 @@
 
 #include "fields/field_kinds.h"
 #include "fields/format.h"
-#include "image/conversions.h"
 #include "platform/paths.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
+#include "image/conversions.h"
 
 namespace lmr {
 namespace {
@@ -36,9 +36,9 @@ int CodeGroup(int kind) {
 }
 
 bool IsNavigationNoOp(const KeyCode& key) {
-  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab || key == KeyHome ||
-         key == KeyEnd || key == KeyIns || key == KeyDel || key == KeyCtrlLeft ||
-         key == KeyCtrlRight;
+  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab ||
+         key == KeyHome || key == KeyEnd || key == KeyIns || key == KeyDel ||
+         key == KeyCtrlLeft || key == KeyCtrlRight;
 }
 
 // Writes the field's freshly formatted value into the page line.
@@ -137,8 +137,7 @@ KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
       if (h.left_column != left || h.top_line != top) ui.redraw_level = 2;
       if (marker != 0) {
         const bool group_changed =
-            code == 62 &&
-            CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
+            code == 62 && CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
         if (new_line != old_line || group_changed) InvertCells(ui, row, marker, 2);
       }
     }
