@@ -7,7 +7,15 @@
 //
 // A kind says how a value is coded; where it lives (address, length, bit
 // numbers) comes from the definition's field table (ResolveField). The few
-// image places a rule reads besides its field are named below.
+// image places a rule reads besides its field are named below: they belong
+// to the rules, the same under every definition, and the definition file's
+// grammar has no place for them.
+//
+// Reading fields by kind from outside the editor: resolve the screen field
+// first (on the grid screens the cell names the kind), then KindOf(the
+// resolved kind) gives the role and the rule, FormatField the shown text,
+// ItemList the items a list kind may hold and CoveredBits the bits a value
+// occupies.
 #pragma once
 
 #include <string_view>
