@@ -7,9 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "definition/definition.h"
 #include "fields/format.h"
 #include "files/clone_file.h"
-#include "startup/definition.h"
 
 namespace lmr {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "definition/definition.h"
 #include "fields/field_kinds.h"
 #include "fields/format.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
 #include "image/field_table.h"
 #include "image/tone.h"
-#include "startup/definition.h"
 
 namespace lmr {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
@@ -48,6 +48,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 class RadioSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    dir_ = temp_.path;
     radio_ = PatternImage(13, "SIM RADIO ONE");
     image_ = PatternImage(7, "PC IMAGE");
     image_.clean = true;
@@ -79,9 +80,8 @@ class RadioSimTest : public ::testing::Test {
     }
   }
 
-  // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
-  const std::filesystem::path& dir_ = temp_.path;
+  std::filesystem::path dir_;
   CloneImage radio_;  // the simulated radio's memory
   CloneImage image_;  // the program's image
   ChildProcess sim_;

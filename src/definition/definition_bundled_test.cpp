@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "startup/definition.h"
 
 namespace lmr {
 namespace {
