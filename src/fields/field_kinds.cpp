@@ -34,7 +34,7 @@ constexpr std::string_view kCallPlain = "OFFSGL";
 constexpr std::string_view kCallOnWithCall = "OFF     ON      ********ON & #32";
 constexpr std::string_view kCallOnOnly = "OFF     ON      ****************";
 
-FieldKind Scaled(int low, int high, int scale, bool off = false) {
+constexpr FieldKind Scaled(int low, int high, int scale, bool off = false) {
   FieldKind k;
   k.role = Role::kNumber;
   k.rule = Rule::kScaledByte;
@@ -45,7 +45,8 @@ FieldKind Scaled(int low, int high, int scale, bool off = false) {
   return k;
 }
 
-FieldKind List(std::string_view items, int item_width, int bits = 1, bool inverted = false) {
+constexpr FieldKind List(std::string_view items, int item_width, int bits = 1,
+                         bool inverted = false) {
   FieldKind k;
   k.role = Role::kList;
   k.rule = Rule::kBitList;
@@ -56,21 +57,21 @@ FieldKind List(std::string_view items, int item_width, int bits = 1, bool invert
   return k;
 }
 
-FieldKind Of(Role role, Rule rule) {
+constexpr FieldKind Of(Role role, Rule rule) {
   FieldKind k;
   k.role = role;
   k.rule = rule;
   return k;
 }
 
-FieldKind Digits(Rule rule, std::string_view digits, bool high_nibble = false) {
+constexpr FieldKind Digits(Rule rule, std::string_view digits, bool high_nibble = false) {
   FieldKind k = Of(Role::kFlagRow, rule);
   k.digits = digits;
   k.high_nibble = high_nibble;
   return k;
 }
 
-FieldKind Text(Role role, Rule rule, const FixedBit* flag, bool set_in_use = true) {
+constexpr FieldKind Text(Role role, Rule rule, const FixedBit* flag, bool set_in_use = true) {
   FieldKind k = Of(role, rule);
   k.flag = flag;
   k.flag_set_in_use = set_in_use;
@@ -79,7 +80,7 @@ FieldKind Text(Role role, Rule rule, const FixedBit* flag, bool set_in_use = tru
 
 using Table = std::array<FieldKind, kFieldKinds + 1>;
 
-Table Build() {
+constexpr Table Build() {
   Table t{};
   auto set = [&t](std::initializer_list<int> kinds, const FieldKind& k) {
     for (int kind : kinds) t[kind] = k;
@@ -197,17 +198,16 @@ Table Build() {
   return t;
 }
 
-const Table& Kinds() {
-  static const Table table = Build();
-  return table;
+constexpr Table kTable = Build();
+
+constexpr const Table& Kinds() {
+  return kTable;
 }
 
 }  // namespace
 
 const FieldKind& KindOf(int kind) {
-  static const FieldKind none;
-  if (kind < 1 || kind > kFieldKinds) return none;
-  return Kinds()[kind];
+  return kind < 1 || kind > kFieldKinds ? Kinds()[0] : Kinds()[kind];
 }
 
 int KindWithRole(Role role) {
@@ -270,11 +270,6 @@ std::string_view ChoiceList(int kind, char radio_type) {
     return kSystemsSmallFShown;
   }
   return ItemList(kind, radio_type);
-}
-
-int ShownWidth(int kind, int field_width) {
-  const int own = KindOf(kind).width;
-  return own > 0 ? own : field_width;
 }
 
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {

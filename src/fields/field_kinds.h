@@ -144,9 +144,6 @@ std::string_view ItemList(int kind, char radio_type);
 // radio type shows a list in another order than its codes).
 std::string_view ChoiceList(int kind, char radio_type);
 
-// The shown width: the rule's own, else the field's.
-int ShownWidth(int kind, int field_width);
-
 // The image bits, as (address, bit), that the rule of a resolved field reads
 // and writes; record is the field's line.
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& field, int record);

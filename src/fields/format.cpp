@@ -243,7 +243,7 @@ FieldText FormatField(const FieldSource& source, int kind, int record, int width
   const ResolvedField field = ResolveField(source.table, source.screen_code, kind, record);
   if (field.blocked) return {std::string(std::max(width, 0), '-'), width};
   const FieldKind& rule = KindOf(field.kind);
-  const Value value{source, field, rule, record, ShownWidth(field.kind, width)};
+  const Value value{source, field, rule, record, rule.width > 0 ? rule.width : width};
   return {Shown(value), value.width};
 }
 
