@@ -85,8 +85,7 @@ KeyCode NibbleFlagRow(FieldEdit& e, const KeyCode& key) {
   return key;
 }
 
-// Flags BitA..BitB (1-based) of an MSB-first bit row, a set
-// flag meaning off.
+// Flags BitA..BitB (1-based) of an MSB-first bit row, a set flag meaning off.
 KeyCode BitRowFlags(FieldEdit& e, const KeyCode& key) {
   const ResolvedField& f = e.field;
   const std::string_view digits = e.kind.digits;
