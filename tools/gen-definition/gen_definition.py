@@ -53,6 +53,7 @@ BANK = 0x050  # key bank record i at BANK + 4 * i
 BANK_NAME_UNUSED = (BANK + 3, 6, 4)  # clear: kind 136 in use
 
 CH = 0x060  # channel record i at CH + 16 * i
+SECOND_CODES = 64  # codes 17-32 lie this far after codes 1-16
 FIELDS = {
     # -- channel records (screen 61, + 16 x record) --
     71: (CH + 0, 3, 7, 6, 0),  # receive frequency
@@ -87,7 +88,7 @@ FIELDS = {
     121: (0x340, 4, 0, 0, 0),  # codes 1-16, + 4 x record
     122: (0x343, 1, 0, 0, 0),  # alert, in the code's eighth digit
     123: (0x343, 1, 1, 1, 1),  # reply
-    124: (0x340, 4, 0, 0, 0),  # codes 17-32, + 4 x record + 64
+    124: (0x340, 4, 0, 0, 0),  # codes 17-32, + 4 x record + SECOND_CODES
     125: (0x343, 1, 0, 0, 0),
     126: (0x343, 1, 1, 1, 1),
     # -- 5-tone entries (screen 63, + 8 x record) --
@@ -573,6 +574,11 @@ class Image:
         else:
             self.b[address] &= ~(1 << bit) & 0xFF
 
+    def bytes(self, values):
+        """One byte for each kind: {kind: value}."""
+        for kind, value in values.items():
+            self.b[A(kind)] = value
+
     def flag(self, place, record, value):
         address, bit, stride = place
         self.bit(address + stride * record, bit, value)
@@ -635,27 +641,30 @@ def FactoryImage():
     im = Image()
     im.put(MODEL_CODE_ADDRESS, bytes.fromhex(MODEL_CODE))
     # service
-    im.put(0x002, [200, 60, 50, 7, 7, 30, 30, 108])  # 69 60 53 54 55 56 57 68
-    im.b[0x00A] = 0x00  # modulation and data Normal, clone lock OFF
-    im.put(0x00C, [0, 0, 0, 0])  # every option and keypad digit enabled
-    # common
-    im.put(0x010, [60, 180, 0, 0])  # TOT A 60 s, TOT B 180 s, home ch 1, priority ch 1
-    im.b[0x014] = 0xEB  # repeat digit E, reset digit B
+    im.bytes({69: 200, 60: 60, 53: 50, 54: 7, 55: 7, 56: 30, 57: 30, 68: 108})
+    im.b[A(38)] = 0x00  # modulation and data Normal, clone lock OFF
+    im.put(A(131), [0, 0])  # every option enabled
+    im.put(A(132), [0, 0])  # every keypad digit enabled
+    # common: TOT A 60 s, TOT B 180 s, home ch 1, priority ch 1
+    im.bytes({58: 60, 59: 180, 36: 0, 70: 0})
+    im.b[A(31)] = 0xEB  # repeat digit E, reset digit B
     im.b[GROUP_DIGIT_ADDRESS] = 0xA0  # group digit A
-    im.b[0x016] = 0x00  # CCIR
-    im.b[0x017] = 0x71  # squelch 4, minimum volume 1
+    im.b[A(91)] = 0x00  # CCIR
+    im.b[A(169)] = 0x71  # squelch 4, minimum volume 1
     im.b[HIDDEN_DIGITS_ADDRESS] = 0x01  # every code digit in proposed names
-    im.b[0x019] = 0x01 | 0x02 | 0x04 | 0x20 | 0x80  # beep, battery save, busy LED, backlight, -
-    im.b[0x01A] = 30  # pretime 0.30 s
+    im.b[A(40)] = 0x01 | 0x02 | 0x04 | 0x20 | 0x80  # beep, battery save, busy LED, backlight, -
+    im.b[A(6)] = 30  # pretime 0.30 s
     im.flag(NO_PRIORITY_CHANNEL, 0, True)  # no priority channel
     im.flag(MESSAGE_IN_USE, 0, True)  # power-on message in use
-    im.b[0x01E] = 100  # decode hold 1.00 s
-    im.b[0x01F] = 0  # tail delay OFF
+    im.b[A(7)] = 100  # decode hold 1.00 s
+    im.b[A(8)] = 0  # tail delay OFF
     dtmf = [100, 100, 250, 100, 70, 70, 200, 40]  # 161-168 in milliseconds
     im.put(A(161), dtmf)
     im.put(A(161) - COMPANION_DISTANCE, [Companion(n) for n in dtmf])
-    im.put(0x030, Word(12000) + Word(3000) + Word(0))  # lone worker 120 s, emergency 30 s, OFF
-    im.put(0x036, [70, 70, 200, 150, 100, 50, 100, 250, 20, 50])  # 4 5 9 10 47-52
+    im.put(A(61), Word(12000))  # lone worker 120 s
+    im.put(A(62), Word(3000))  # emergency 30 s
+    im.put(A(63), Word(0))  # OFF
+    im.bytes({4: 70, 5: 70, 9: 200, 10: 150, 47: 100, 48: 50, 49: 100, 50: 250, 51: 20, 52: 50})
     im.text(NAME_TEXT_ADDRESS, NAME_TEXT_LENGTH, "LMR-24 FLEET")
     im.text(A(64), FIELDS[64][1], "WELCOME")
     im.put(A(2), Word(60000 // 500) + Word(60000 // 625))  # offset 0.6 MHz
@@ -711,8 +720,8 @@ def FactoryImage():
         im.text(A(93) + 8 * i, 8, name)
     # 5-tone code table: codes 1-4 filled, alert on
     for r in range(16):
-        im.code(0x340 + 4 * r, "1000%d" % (r + 1) if r < 4 else "", 0x1 if r < 4 else 0x0)
-        im.code(0x380 + 4 * r, "", 0x0)
+        im.code(A(121) + 4 * r, "1000%d" % (r + 1) if r < 4 else "", 0x1 if r < 4 else 0x0)
+        im.code(A(124) + SECOND_CODES + 4 * r, "", 0x0)
     # 5-tone calls: entry 0 takes any other call
     entries = [
         ("ANY", None, 0x00, 0x00, True),
