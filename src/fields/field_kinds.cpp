@@ -229,7 +229,10 @@ int TransmitKindOf(int kind) {
 }
 
 std::string_view ItemList(int kind, char radio_type) {
-  const FieldKind& k = KindOf(kind);
+  return ItemList(KindOf(kind), radio_type);
+}
+
+std::string_view ItemList(const FieldKind& k, char radio_type) {
   switch (k.rule) {
     case Rule::kKeyFunction:
       if (IsGroupF(radio_type)) return kKeysTypeF;

@@ -140,6 +140,7 @@ int TransmitKindOf(int kind);
 // The item list of a list kind for the radio type, in code order (code =
 // position - 1); "" for kinds without one.
 std::string_view ItemList(int kind, char radio_type);
+std::string_view ItemList(const FieldKind& kind, char radio_type);
 // The items in the order the choice offers them (differs only where the
 // radio type shows a list in another order than its codes).
 std::string_view ChoiceList(int kind, char radio_type);

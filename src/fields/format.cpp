@@ -35,7 +35,7 @@ struct Value {
   std::string Row(char c) const { return std::string(std::max(width, 0), c); }
   std::string Right(std::string_view text) const { return PadLeft(width, text); }
   std::string Left(std::string_view text) const { return PadRight(width, text); }
-  std::string_view List() const { return ItemList(field.kind, source.radio_type); }
+  std::string_view List() const { return ItemList(kind, source.radio_type); }
 };
 
 // A number in thousandths laid out as NNN.NNN.
