@@ -184,10 +184,10 @@ constexpr Table Build() {
   keys.high_nibble = false;
   set({22, 24, 26, 28, 30}, keys);
   // Flag rows.
-  set({34, 35}, Digits(Rule::kByteFlagRow, "1234567"));
-  FieldKind compare = Digits(Rule::kByteFlagRow, "1234567");
-  compare.set_is_off = false;
-  set({102}, compare);
+  FieldKind byte_row = Digits(Rule::kByteFlagRow, "1234567");
+  set({34, 35}, byte_row);
+  byte_row.set_is_off = false;
+  set({102}, byte_row);
   set({92}, Digits(Rule::kNibbleFlagRow, "1234"));
   for (auto [kind, digits] :
        {std::pair<int, std::string_view>{131, "123456789"}, {132, "0123456789"}, {133, "01234"}}) {
