@@ -3,9 +3,9 @@
 // page shown is the page the image makes.
 #include "editor/edit_screen.h"
 #include "fuzz_support.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
 #include "sheet/make_sheet.h"
+#include "testing/memory_console.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const KeyCode& KeyFor(uint8_t b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputBytes in{fuzz::Text(data, size)};
-  Definition def = fuzz::BundledDefinition();
+  const Definition& def = fuzz::BundledDefinition();
   const int s = 1 + in.Below(kScreenCount);
   const int code = 60 + s;
   CloneImage image;
@@ -46,29 +46,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   keys.push_back(KeyEsc);
   console.PushKeys(keys);
 
-  Screen& screen = def.screens[s];
+  const Screen& screen = def.screens[s];
+  ScreenView view = InitialView(screen);
   PageLines page;
-  MakeSheet(ui, def, image, screen, code, page);
+  MakeSheet(ui, def, image, screen, view, code, page);
   EditContext ctx{ui, image, def};
   try {
     while (console.PendingKeys() > 0) {
       ui.menu_path = std::to_string(code);
-      EditScreen(ctx, screen, page, "FUZZ.CLN");
+      EditScreen(ctx, screen, view, page, "FUZZ.CLN");
     }
   } catch (const KeysExhausted&) {
   }
   const ScreenHeader& h = screen.header;
-  FUZZ_PROMISE(h.current_line > h.header_lines && h.current_line <= h.header_lines + h.line_count,
-               "the line is on the screen");
-  FUZZ_PROMISE(h.current_field >= 1 && h.current_field <= h.field_count,
+  FUZZ_PROMISE(
+      view.current_line > h.header_lines && view.current_line <= h.header_lines + h.line_count,
+      "the line is on the screen");
+  FUZZ_PROMISE(view.current_field >= 1 && view.current_field <= h.field_count,
                "the field is on the screen");
   if (image.bytes != before.bytes) FUZZ_PROMISE(!image.clean, "a changed image is not clean");
 
-  Screen fresh = screen;
+  ScreenView fresh = InitialView(screen);
   PageLines expected;
   Ui quiet;
-  quiet.menu_path = "99";
-  MakeSheet(quiet, def, image, fresh, code, expected);
+  MakeSheet(quiet, def, image, screen, fresh, code, expected, false);
   FUZZ_PROMISE(page == expected, "the page shows what the image holds");
   return 0;
 }

@@ -1,8 +1,8 @@
 // The formatter over any image: every field of every screen of the bundled
 // definition gives a text as wide as the width it reports, the same text
 // each time, and the sheet pages built from the image match it.
+#include "fields/format.h"
 #include "fuzz_support.h"
-#include "image/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lmr;
@@ -18,12 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FieldSource source{image, def.field_table, radio_type, 60 + s};
     for (int record = 0; record < screen.header.line_count; ++record) {
       for (const ScreenField& field : screen.fields) {
-        int width = field.width;
-        const std::string text = FormatField(source, field.field_kind, record, width);
-        int again_width = field.width;
-        FUZZ_PROMISE(FormatField(source, field.field_kind, record, again_width) == text,
+        const FieldText shown = FormatField(source, field.field_kind, record, field.width);
+        const FieldText again = FormatField(source, field.field_kind, record, field.width);
+        FUZZ_PROMISE(again.text == shown.text && again.width == shown.width,
                      "a field formats the same each time");
-        FUZZ_PROMISE(text.empty() || static_cast<int>(text.size()) == width,
+        FUZZ_PROMISE(shown.text.empty() || static_cast<int>(shown.text.size()) == shown.width,
                      "a field's text is as wide as its width");
       }
     }

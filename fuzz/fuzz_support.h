@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 // A promise the program makes; a broken one stops the run with the input
 // kept, as a crash would.

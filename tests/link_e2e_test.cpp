@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
@@ -29,7 +29,7 @@ class LinkBatchE2eTest : public ::testing::Test {
 
   // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
-  const std::filesystem::path& dir_ = temp_.path;
+  const std::filesystem::path dir_{temp_.path};
   ChildProcess sim_;
   std::string port_;
 };

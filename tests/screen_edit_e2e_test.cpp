@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {

@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -142,15 +141,6 @@ bool TmuxSession::WaitForExit(int timeout_ms) const {
 
 bool TmuxSession::Running() const {
   return Screen().find("PROGRAM-EXITED") == std::string::npos;
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/lmr-e2e-XXXXXX";
-  path = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-  std::filesystem::remove_all(path);
 }
 
 }  // namespace lmr::e2e

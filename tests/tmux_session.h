@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/temp_directory.h"
+
 namespace lmr::e2e {
 
 class TmuxSession {
@@ -41,12 +43,7 @@ class TmuxSession {
   std::string name_;
 };
 
-// A fresh temporary directory, removed by the destructor.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  std::string path;
-};
+using TempDir = TempDirectory;
 
 // Polls done() until it is true; false after timeout_ms.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 10000);

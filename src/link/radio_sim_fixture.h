@@ -12,7 +12,7 @@
 
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
@@ -81,7 +81,7 @@ class RadioSimTest : public ::testing::Test {
 
   // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
-  const std::filesystem::path& dir_ = temp_.path;
+  const std::filesystem::path dir_{temp_.path};
   CloneImage radio_;  // the simulated radio's memory
   CloneImage image_;  // the program's image
   ChildProcess sim_;
