@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/files.h"
+
 namespace lmr {
 namespace {
 
@@ -77,8 +79,11 @@ TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
 TEST(ErrorWords, SentenceAddsWhatToDo) {
   EXPECT_EQ(ErrorSentence(kErrPathNotFound), "no such directory; create it or choose another");
   EXPECT_EQ(ErrorSentence(kErrCancelled), "cancelled");
-  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find("64 KB"), std::string::npos);
-  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find("4 MB"), std::string::npos);
+  // The caps the file reader applies name themselves.
+  const std::string clone_cap = std::to_string(kMaxCloneFileBytes >> 10) + " KB";
+  const std::string definition_cap = std::to_string(kMaxDefinitionBytes >> 20) + " MB";
+  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(clone_cap), std::string::npos);
+  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(definition_cap), std::string::npos);
   EXPECT_EQ(ErrorWords(999), "error 999");
   EXPECT_EQ(MessageNumber(999), 999);
 }
