@@ -39,9 +39,9 @@ class BoundedInputs : public ::testing::Test {
     std::string name;
     std::string says;
   };
-  const Kind kinds_[4] = {{"zero", "it is a device, not a file"},
-                          {"pipe", "it is a named pipe, not a file"},
-                          {"dir", "it is a directory"},
+  const Kind kinds_[4] = {{"zero", "a device, not a file"},
+                          {"pipe", "a named pipe, not a file"},
+                          {"dir", "a directory, not a file"},
                           {"big", "too large for its kind"}};
   TempDir work_;
 };
@@ -76,7 +76,7 @@ TEST_F(BoundedInputs, CommandLinesEndWithOneLine) {
 TEST_F(BoundedInputs, ScreenShowsWhatTheStartAndLoadedFilesAre) {
   TmuxSession session(ShellQuote(LMR_PROGRAM) + " --image=" + ShellQuote(Path("pipe.cln")),
                       work_.path, 80, 25);
-  ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error   it is a named pipe"))
+  ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error   a named pipe, not a file"))
       << session.Screen();
 
   // The file prompt's Load, each name typed key by key.
@@ -93,7 +93,8 @@ TEST_F(BoundedInputs, ScreenShowsWhatTheStartAndLoadedFilesAre) {
       ASSERT_TRUE(session.WaitFor("FILE: " + typed.substr(0, i + 1))) << session.Screen();
     }
     session.Keys({"Enter"});
-    const std::string says = typed == "zero.cln" ? "it is a device" : "too large for its";
+    const std::string says =
+        typed == "zero.cln" ? "a device, not a file" : "too large for its kind";
     ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error   " + says)) << session.Screen();
   }
   EXPECT_TRUE(session.Running());

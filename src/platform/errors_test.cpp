@@ -30,16 +30,16 @@ TEST(ErrorFromErrno, EachMappedErrnoHasItsMessageAndWords) {
       {EIO, 57, "input/output error"},
       {EMFILE, 67, "too many files are open"},
       {ENFILE, 67, "too many files are open"},
-      {ENXIO, 68, "the device is busy or not there"},
-      {ENODEV, 68, "the device is busy or not there"},
-      {EBUSY, 68, "the device is busy or not there"},
-      {ENAMETOOLONG, 64, "the name is too long or not allowed"},
-      {EINVAL, 64, "the name is too long or not allowed"},
+      {ENXIO, 68, "device busy or not there"},
+      {ENODEV, 68, "device busy or not there"},
+      {EBUSY, 68, "device busy or not there"},
+      {ENAMETOOLONG, 64, "name too long or not allowed"},
+      {EINVAL, 64, "name too long or not allowed"},
       {ELOOP, 64, "too many symbolic links"},
-      {EISDIR, 75, "it is a directory"},
+      {EISDIR, 75, "a directory, not a file"},
       {EXDEV, 57, "it is a mount point"},
       {ENOMEM, 7, "not enough memory"},
-      {ETIMEDOUT, 24, "the device did not answer in time"},
+      {ETIMEDOUT, 24, "no answer in time"},
       {EAGAIN, 57, "input/output error"},  // anything unmapped
   };
   for (const Case& c : cases) {
@@ -51,7 +51,8 @@ TEST(ErrorFromErrno, EachMappedErrnoHasItsMessageAndWords) {
 }
 
 // Every number and cause the platform can return is said in words of its
-// own, never as a number, and fits the status line after a message.
+// own, never as a number, and fits an 80-column status line after the
+// message, beside a title of up to 17 characters.
 TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
   std::set<std::string> seen;
   for (int code :
@@ -66,7 +67,7 @@ TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
         kErrNameLoop}) {
     const std::string words = ErrorWords(code);
     EXPECT_EQ(words.find("error " + std::to_string(code)), std::string::npos) << code;
-    EXPECT_LE(words.size(), 40u) << words;
+    EXPECT_LE(words.size(), 29u) << words;
     EXPECT_TRUE(seen.insert(words).second) << "words shared: " << words;
     EXPECT_GE(MessageNumber(code), 1) << code;
     EXPECT_LE(MessageNumber(code), 78) << code;

@@ -28,6 +28,7 @@ std::string ErrorText(const Ui& ui, int code) {
   if (static_cast<int>(words.size()) > room) {
     size_t cut = words.rfind(' ', static_cast<size_t>(room));
     words.resize(cut == std::string::npos ? static_cast<size_t>(room) : cut);
+    while (!words.empty() && (words.back() == ',' || words.back() == ';')) words.pop_back();
   }
   return text + " " + words;
 }

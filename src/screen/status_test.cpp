@@ -63,14 +63,24 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   }
 }
 
-// A cause shows the message of its number, then its own words, cut before
-// the title.
+// A cause shows the message of its number, then its own words, cut at a
+// word before the title.
 TEST_F(StatusFixture, ErrorWordsFollowTheMessage) {
-  ShowStatus(ui, "A LONGER TITLE OF THIRTY CHARS");
-  ui.error_code = kErrIsFifo;
-  ShowStatus(ui, "");
-  EXPECT_EQ(Row(25), "ERROR: Path/file access error   it is a named    " +
-                         std::string("A LONGER TITLE OF THIRTY CHARS "));
+  struct Case {
+    std::string title;
+    std::string words;
+  };
+  for (const Case& c : {Case{"LMR-24 Programmer", "a named pipe, not a file"},
+                        Case{"A LONGER TITLE OF THIRTY CHARS", "a named pipe"}}) {
+    ui.status_title.clear();
+    ui.error_code = 0;
+    ShowStatus(ui, c.title);
+    ui.error_code = kErrIsFifo;
+    ShowStatus(ui, "");
+    const std::string text = "ERROR: " + PadRight(24, "Path/file access error") + " " + c.words;
+    EXPECT_EQ(Row(25),
+              text + std::string(80 - text.size() - c.title.size() - 1, ' ') + c.title + " ");
+  }
 }
 
 TEST_F(StatusFixture, ShortMessageAfterLongOneLeavesNothingBehind) {

@@ -126,9 +126,9 @@ TEST_F(SheetBatch, UnloadableFileGivesOneLineAndStatus1) {
       {Path("missing.cln"),
        Path("missing.cln") + ": File not found (no such file; check the name and the directory)\n"},
       {Path("bad.cln"), Path("bad.cln") +
-                            ": Bad clone file (not a clone file for this radio model; choose "
-                            "another file)\n"},
-      {dir_, dir_ + ": it is a directory; name a file\n"},
+                            ": Bad clone file (wrong model or damaged file; choose a clone "
+                            "file of this radio model)\n"},
+      {dir_, dir_ + ": a directory, not a file; name a file\n"},
   };
   for (const Case& c : cases) {
     std::string out, err;
