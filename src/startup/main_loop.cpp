@@ -4,7 +4,7 @@
 #include "files/clone_file.h"
 #include "files/file_dialog.h"
 #include "image/conversions.h"
-#include "link/radio_actions.h"
+#include "startup/radio_actions.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/printer.h"

@@ -1,6 +1,7 @@
 // The program-wide state: built by start-up, passed by reference.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,9 @@ struct Settings {
   int serial_speed = 2400;      // SerialSpeed
   std::string com1_device = "/dev/ttyS0";
   std::string com2_device = "/dev/ttyS1";
-  std::string print_to;    // --print-to=FILE, else the spooler
-  std::string trace_file;  // --trace=FILE
+  std::string print_to;                          // --print-to=FILE, else the spooler
+  std::string trace_file;                        // --trace=FILE
+  std::chrono::milliseconds link_timeout{2000};  // silence that ends a radio transfer
 };
 
 struct Program {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/conversions.h"
-#include "link/batch.h"
+#include "startup/radio_batch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"

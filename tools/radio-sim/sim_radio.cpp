@@ -91,6 +91,7 @@ bool ParseSimFault(const std::string& name, SimFault& fault) {
       {"none", SimFault::None},
       {"no-echo", SimFault::NoEcho},
       {"echo-no-reply", SimFault::EchoNoReply},
+      {"answer-no-echo", SimFault::AnswerNoEcho},
       {"wrong-model", SimFault::WrongModel},
       {"non-bcd", SimFault::NonBcd},
       {"unknown-type", SimFault::UnknownType},
@@ -137,7 +138,9 @@ void SimHandleFrame(SimRadio& radio, const std::string& frame, std::deque<SimOut
     }
     if (stall && radio.fault == SimFault::Gap) out.push_back({{}, kGap});
   }
-  if (radio.fault != SimFault::NoEcho) Put(radio, frame, out);
+  if (radio.fault != SimFault::NoEcho && radio.fault != SimFault::AnswerNoEcho) {
+    Put(radio, frame, out);
+  }
   switch (command) {
     case kIdentityRequest:
       radio.finished = false;

@@ -15,6 +15,7 @@ enum class SimFault {
   None,
   NoEcho,
   EchoNoReply,
+  AnswerNoEcho,
   WrongModel,
   NonBcd,
   UnknownType,

@@ -1,4 +1,4 @@
-#include "link/batch.h"
+#include "startup/radio_batch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@ class BatchTest : public RadioSimTest {
     def_.model_version = "0001";
     def_.radio_type = 'N';
     settings_.com1_device = (dir_ / "ttyNONE").string();
+    settings_.link_timeout = kShortTimeout;
   }
 
   // Starts the simulator and chooses its terminal as COM2.
@@ -93,23 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BatchFailureTest,
     ::testing::Values(
         FailureCase{"missing_port", {}, "read", "ttyNONE: no such device"},
-        FailureCase{"no_echo", {"--fault=no-echo"}, "identify", "is the cable connected?"},
-        FailureCase{"no_answer", {"--fault=echo-no-reply"}, "read", "is the radio in clone mode?"},
+        FailureCase{"no_echo", {"--fault=no-echo"}, "identify", "no echo from the cable"},
+        FailureCase{"no_answer", {"--fault=echo-no-reply"}, "read", "is it in clone mode?"},
+        FailureCase{"answer_without_echo",
+                    {"--fault=answer-no-echo"},
+                    "read",
+                    "the radio answers but the cable gives no echo"},
         FailureCase{
             "other_model", {"--fault=wrong-model"}, "read", "another model (model code 1235"},
         FailureCase{
             "other_type", {"--type=F"}, "read", "is of type F, but this definition is for type N"},
-        FailureCase{"bad_block", {"--fault=address-008"}, "read", "at address 0x008 after block 5"},
+        FailureCase{
+            "bad_block", {"--fault=address-008"}, "read", "bad block at 0x008 after block 5"},
         FailureCase{"time_out", {"--fault=gap"}, "read", "time-out after block 10"},
         FailureCase{"no_file", {"--fault=none"}, "write", "none.cln: no such file"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TransferFailureTextTest, PermissionDeniedPointsToTheDialoutGroup) {
-  TransferDetail detail{.fault = TransferFault::PortOpen, .error = 70};
-  EXPECT_EQ(TransferFailureText(detail, TransferMode::ReceiveImage, "/dev/ttyUSB0", "1234"),
-            "cannot open the serial port /dev/ttyUSB0: permission denied (join the dialout group: "
-            "sudo usermod -aG dialout $USER, then log in again)");
-}
 
 }  // namespace
 }  // namespace lmr

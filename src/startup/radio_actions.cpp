@@ -1,4 +1,4 @@
-#include "link/radio_actions.h"
+#include "startup/radio_actions.h"
 
 #include "image/conversions.h"
 #include "link/identity.h"
@@ -11,19 +11,24 @@ namespace lmr {
 
 namespace {
 
+// The status line's progress: the word, then one "o" for every two blocks.
+std::string ProgressText(std::string_view word, int done) {
+  return std::string(word) + std::string(RoundHalfEven(done / 2.0), 'o');
+}
+
 // The screen's port context: progress on the status line, Esc from the
-// keyboard.
-TransferContext ScreenContext(RadioContext& rc) {
-  TransferContext ctx = SettingsContext(rc.image, rc.settings);
+// keyboard cancels.
+TransferContext ScreenContext(RadioContext& rc, std::string_view word) {
+  TransferContext ctx{.image = rc.image, .link = LinkSettingsOf(rc.settings)};
   Ui& ui = rc.ui;
-  ctx.status = [&ui](std::string_view text) {
-    ShowStatus(ui, text);
+  ctx.progress = [&ui, word = std::string(word)](int done, int) {
+    ShowStatus(ui, ProgressText(word, done));
     Refresh(ui);
   };
   if (ui.console != nullptr) {
     Console& console = *ui.console;
-    ctx.key_poll = [&console]() { return console.ReadKey(0); };
-    ctx.key_fd = console.InputFd();
+    ctx.cancel = [&console]() { return console.ReadKey(0) == KeyEsc; };
+    ctx.cancel_fd = console.InputFd();
   }
   return ctx;
 }
@@ -36,17 +41,12 @@ int ReadIdentity(RadioContext& rc, TransferContext& ctx, std::string& identity) 
 
 }  // namespace
 
-std::string PortDevice(const Settings& settings) {
-  return settings.com_port == 2 ? settings.com2_device : settings.com1_device;
-}
-
-TransferContext SettingsContext(CloneImage& image, const Settings& settings) {
-  TransferContext ctx{.image = image,
-                      .reserve_mode = settings.reserve_mode,
-                      .device = PortDevice(settings),
-                      .speed = settings.serial_speed};
-  if (!settings.trace_file.empty()) ctx.trace = FileTrace(settings.trace_file);
-  return ctx;
+LinkSettings LinkSettingsOf(const Settings& settings) {
+  return {.device = settings.com_port == 2 ? settings.com2_device : settings.com1_device,
+          .speed = settings.serial_speed,
+          .reserve_mode = settings.reserve_mode,
+          .trace_file = settings.trace_file,
+          .timeout = settings.link_timeout};
 }
 
 void SendToRadio(RadioContext& rc) {
@@ -55,7 +55,7 @@ void SendToRadio(RadioContext& rc) {
   NormalizeImage(rc.image, rc.def.model_code);
   rc.image.clean = clean;
   FileHeader header = FileHeaderFields(rc.image, rc.def.radio_type);
-  TransferContext ctx = ScreenContext(rc);
+  TransferContext ctx = ScreenContext(rc, "Sending ");
   std::string identity;
   rc.ui.error_code =
       CloneTransfer(TransferMode::SendImage, ctx, header.model, header.version, identity);
@@ -63,7 +63,7 @@ void SendToRadio(RadioContext& rc) {
 
 bool ReceiveFromRadio(RadioContext& rc) {
   ClearError(rc.ui);
-  TransferContext ctx = ScreenContext(rc);
+  TransferContext ctx = ScreenContext(rc, "Receiving ");
   std::string identity;
   int result = ReadIdentity(rc, ctx, identity);
   if (result == 0 && !RadioTypeAccepts(rc.def.radio_type, identity)) result = kErrTransferFailed;
@@ -79,7 +79,7 @@ bool ReceiveFromRadio(RadioContext& rc) {
 
 void ShowRadioIdentity(RadioContext& rc) {
   ClearError(rc.ui);
-  TransferContext ctx = ScreenContext(rc);
+  TransferContext ctx = ScreenContext(rc, "");
   std::string identity;
   rc.ui.error_code = ReadIdentity(rc, ctx, identity);
   if (rc.ui.error_code != 0) return;

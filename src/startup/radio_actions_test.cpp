@@ -1,10 +1,11 @@
-#include "link/radio_actions.h"
+#include "startup/radio_actions.h"
 
 #include <gtest/gtest.h>
 
 #include "link/radio_sim_fixture.h"
 #include "platform/errors.h"
 #include "platform/memory_console.h"
+#include "screen/keys.h"
 
 namespace lmr {
 namespace {
