@@ -36,6 +36,11 @@ std::string OpenFailureText(int error, const std::string& device) {
 
 }  // namespace
 
+std::string RadioTypeRefusedText(std::string_view identity_text, char radio_type) {
+  return "the radio is of type " + std::string(identity_text.substr(0, 1)) +
+         ", but this definition is for type " + std::string(1, radio_type) + " radios";
+}
+
 std::string AddressText(int address) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%03X", address);

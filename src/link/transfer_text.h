@@ -16,6 +16,10 @@ std::string TransferFailureText(const TransferDetail& detail, const std::string&
                                 std::string_view model_code,
                                 std::chrono::milliseconds timeout = kLinkTimeout);
 
+// Why a radio whose identity text begins with another type letter than
+// radio_type allows is refused.
+std::string RadioTypeRefusedText(std::string_view identity_text, char radio_type);
+
 // "0x050": a radio address as the messages write it.
 std::string AddressText(int address);
 

@@ -4,7 +4,6 @@
 #include "files/clone_file.h"
 #include "files/file_dialog.h"
 #include "image/conversions.h"
-#include "startup/radio_actions.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -13,6 +12,7 @@
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
+#include "startup/radio_actions.h"
 
 namespace lmr {
 namespace {

@@ -26,6 +26,9 @@ struct Settings {
   std::string print_to;                          // --print-to=FILE, else the spooler
   std::string trace_file;                        // --trace=FILE
   std::chrono::milliseconds link_timeout{2000};  // silence that ends a radio transfer
+  std::string backup_dir;  // where sends keep backups; empty: the user's state directory
+  bool backup = true;      // back the radio's memory up before a send
+  bool verify = true;      // read the memory back after a send and compare
 };
 
 struct Program {

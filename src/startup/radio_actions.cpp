@@ -1,10 +1,16 @@
 #include "startup/radio_actions.h"
 
+#include <filesystem>
+#include <functional>
+
 #include "image/conversions.h"
 #include "link/identity.h"
+#include "link/transfer_text.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screen/keys.h"
 #include "screen/status.h"
+#include "startup/radio_write.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -16,27 +22,60 @@ std::string ProgressText(std::string_view word, int done) {
   return std::string(word) + std::string(RoundHalfEven(done / 2.0), 'o');
 }
 
-// The screen's port context: progress on the status line, Esc from the
-// keyboard cancels.
-TransferContext ScreenContext(RadioContext& rc, std::string_view word) {
-  TransferContext ctx{.image = rc.image, .link = LinkSettingsOf(rc.settings)};
-  Ui& ui = rc.ui;
-  ctx.progress = [&ui, word = std::string(word)](int done, int) {
-    ShowStatus(ui, ProgressText(word, done));
-    Refresh(ui);
-  };
-  if (ui.console != nullptr) {
-    Console& console = *ui.console;
-    ctx.cancel = [&console]() { return console.ReadKey(0) == KeyEsc; };
-    ctx.cancel_fd = console.InputFd();
-  }
-  return ctx;
+void ShowProgress(Ui& ui, std::string_view word, int done) {
+  ShowStatus(ui, ProgressText(word, done));
+  Refresh(ui);
 }
 
-// ReadIdentity with the image's header fields; the identity on success.
-int ReadIdentity(RadioContext& rc, TransferContext& ctx, std::string& identity) {
+// Esc from the keyboard cancels.
+std::function<bool()> EscCancels(Ui& ui) {
+  if (ui.console == nullptr) return {};
+  Console& console = *ui.console;
+  return [&console]() { return console.ReadKey(0) == KeyEsc; };
+}
+
+int CancelFd(const Ui& ui) {
+  return ui.console != nullptr ? ui.console->InputFd() : -1;
+}
+
+// Leaves result as the pending error with why after its message.
+void SetFailure(Ui& ui, int result, const std::string& why) {
+  ui.error_code = result;
+  if (result != 0) ui.error_reason = Utf8ToCp437(why);
+}
+
+// One transfer with the image's header fields, progress on the status line
+// after word; on failure the pending error and its reason.
+int Transfer(RadioContext& rc, TransferMode mode, std::string_view word, std::string& identity) {
+  TransferContext ctx{.image = rc.image, .link = LinkSettingsOf(rc.settings)};
+  Ui& ui = rc.ui;
+  ctx.progress = [&ui, word](int done, int) { ShowProgress(ui, word, done); };
+  ctx.cancel = EscCancels(ui);
+  ctx.cancel_fd = CancelFd(ui);
   FileHeader header = FileHeaderFields(rc.image, rc.def.radio_type);
-  return CloneTransfer(TransferMode::ReadIdentity, ctx, header.model, header.version, identity);
+  TransferDetail detail;
+  int result = CloneTransfer(mode, ctx, header.model, header.version, identity, &detail);
+  if (result != 0 && result != kErrCancelled) {
+    SetFailure(ui, result,
+               TransferFailureText(detail, ctx.link.device, header.model, ctx.link.timeout));
+  } else {
+    ui.error_code = result;
+  }
+  return result;
+}
+
+const char* PhaseWord(WritePhase phase) {
+  switch (phase) {
+    case WritePhase::Identify:
+      return "";
+    case WritePhase::Backup:
+      return "Backing up ";
+    case WritePhase::Write:
+      return "Sending ";
+    case WritePhase::Verify:
+      return "Verifying ";
+  }
+  return "";
 }
 
 }  // namespace
@@ -54,35 +93,41 @@ void SendToRadio(RadioContext& rc) {
   bool clean = rc.image.clean;
   NormalizeImage(rc.image, rc.def.model_code);
   rc.image.clean = clean;
-  FileHeader header = FileHeaderFields(rc.image, rc.def.radio_type);
-  TransferContext ctx = ScreenContext(rc, "Sending ");
-  std::string identity;
-  rc.ui.error_code =
-      CloneTransfer(TransferMode::SendImage, ctx, header.model, header.version, identity);
+  Ui& ui = rc.ui;
+  WriteHooks hooks{.progress = [&ui](WritePhase phase, int done,
+                                     int) { ShowProgress(ui, PhaseWord(phase), done); },
+                   .cancel = EscCancels(ui),
+                   .cancel_fd = CancelFd(ui)};
+  const Settings& s = rc.settings;
+  WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
+  WriteOutcome outcome = WriteToRadio(rc.image, rc.def, LinkSettingsOf(s), options, hooks);
+  std::string backup;
+  if (!outcome.backup_path.empty()) {
+    backup = "backup " + std::filesystem::path(outcome.backup_path).filename().string();
+  }
+  if (outcome.result != 0) {
+    SetFailure(ui, outcome.result, outcome.failure + (backup.empty() ? "" : "; " + backup));
+  } else {
+    ui.notice = Utf8ToCp437(WriteSuccessText(outcome, rc.def, s.verify) +
+                            (backup.empty() ? "" : ", " + backup));
+  }
 }
 
 bool ReceiveFromRadio(RadioContext& rc) {
   ClearError(rc.ui);
-  TransferContext ctx = ScreenContext(rc, "Receiving ");
   std::string identity;
-  int result = ReadIdentity(rc, ctx, identity);
-  if (result == 0 && !RadioTypeAccepts(rc.def.radio_type, identity)) result = kErrTransferFailed;
-  bool changed = false;
-  if (result == 0) {
-    FileHeader header = FileHeaderFields(rc.image, rc.def.radio_type);
-    result = CloneTransfer(TransferMode::ReceiveImage, ctx, header.model, header.version, identity);
-    changed = result == 0;
+  int result = Transfer(rc, TransferMode::ReadIdentity, "", identity);
+  if (result == 0 && !RadioTypeAccepts(rc.def.radio_type, identity)) {
+    SetFailure(rc.ui, kErrTransferFailed, RadioTypeRefusedText(identity, rc.def.radio_type));
+    return false;
   }
-  rc.ui.error_code = result;
-  return changed;
+  return result == 0 && Transfer(rc, TransferMode::ReceiveImage, "Receiving ", identity) == 0;
 }
 
 void ShowRadioIdentity(RadioContext& rc) {
   ClearError(rc.ui);
-  TransferContext ctx = ScreenContext(rc, "");
   std::string identity;
-  rc.ui.error_code = ReadIdentity(rc, ctx, identity);
-  if (rc.ui.error_code != 0) return;
+  if (Transfer(rc, TransferMode::ReadIdentity, "", identity) != 0) return;
   const Menu& menu = rc.def.menus[4];
   int top = menu.row + 3;
   int left = menu.column + menu.width;

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/tty.h"
 #include "startup/radio_actions.h"
+#include "startup/radio_write.h"
 
 namespace lmr {
 
@@ -21,38 +22,39 @@ int Fail(const std::string& line) {
   return 1;
 }
 
-std::string FileErrorText(int error) {
-  switch (error) {
-    case kErrFileNotFound:
-      return "no such file";
-    case kErrPathNotFound:
-      return "no such directory";
-    case kErrPermissionDenied:
-      return "permission denied";
-    case kErrDiskFull:
-      return "the disk is full";
-    case kErrCloneFileInvalid:
-      return "not a valid clone file for this radio model";
-    default:
-      return "error " + std::to_string(error);
-  }
-}
-
-// A progress bar on standard error when it is a terminal:
-// "Receiving [ooo      ]".
+// A progress bar on standard error when it is a terminal, one line per
+// phase: "Backing up [oooooooo                        ] 16/64".
 struct ProgressBar {
-  bool shown = false;
-  void Show(const char* word, int done) {
-    std::string bar(RoundHalfEven(done / 2.0), 'o');
-    std::fprintf(stderr, "\r%-10s[%-32s]", word, bar.c_str());
+  bool enabled = IsTerminal(kStderr);
+  const char* shown = nullptr;  // the phase on the line now
+  void Show(const char* phase, int done, int total) {
+    if (!enabled) return;
+    if (shown != nullptr && shown != phase) std::fputs("\n", stderr);
+    shown = phase;
+    int filled = total > 0 ? done * 32 / total : 0;
+    std::fprintf(stderr, "\r%-11s[%-32s] %2d/%d", phase, std::string(filled, 'o').c_str(), done,
+                 total);
     std::fflush(stderr);
-    shown = true;
   }
   void End() {
-    if (shown) std::fputs("\n", stderr);
-    shown = false;
+    if (shown != nullptr) std::fputs("\n", stderr);
+    shown = nullptr;
   }
 };
+
+const char* PhaseName(WritePhase phase) {
+  switch (phase) {
+    case WritePhase::Identify:
+      return "Identifying";
+    case WritePhase::Backup:
+      return "Backing up";
+    case WritePhase::Write:
+      return "Writing";
+    case WritePhase::Verify:
+      return "Verifying";
+  }
+  return "";
+}
 
 struct Batch {
   const Definition& def;
@@ -69,10 +71,7 @@ struct Batch {
   int Transfer(TransferMode mode, std::string& identity) {
     FileHeader header = FileHeaderFields(image, def.radio_type);
     TransferDetail detail;
-    if (IsTerminal(kStderr)) {
-      const char* word = mode == TransferMode::SendImage ? "Sending" : "Receiving";
-      ctx.progress = [this, word](int done, int) { bar.Show(word, done); };
-    }
+    ctx.progress = [this](int done, int total) { bar.Show("Reading", done, total); };
     int result = CloneTransfer(mode, ctx, header.model, header.version, identity, &detail);
     bar.End();
     if (result == 0) return 0;
@@ -83,8 +82,7 @@ struct Batch {
   int Identify(std::string& identity) {
     if (Transfer(TransferMode::ReadIdentity, identity) != 0) return 1;
     if (RadioTypeAccepts(def.radio_type, identity)) return 0;
-    return Fail("the radio on " + ctx.link.device + " is of type " + identity.substr(0, 1) +
-                ", but this definition is for type " + std::string(1, def.radio_type) + " radios");
+    return Fail(RadioTypeRefusedText(identity, def.radio_type));
   }
 };
 
@@ -114,14 +112,29 @@ int RunReadBatch(const Definition& def, const Settings& settings, const std::str
 }
 
 int RunWriteBatch(const Definition& def, const Settings& settings, const std::string& file) {
-  Batch batch(def, settings);
-  if (int err = LoadCloneFile(batch.image, file, def.model_code, def.model_version, def.radio_type);
+  CloneImage image;
+  NormalizeImage(image, def.model_code);
+  if (int err = LoadCloneFile(image, file, def.model_code, def.model_version, def.radio_type);
       err != 0) {
     return Fail("cannot load " + file + ": " + FileErrorText(err));
   }
-  NormalizeImage(batch.image, def.model_code);
-  std::string identity;
-  return batch.Transfer(TransferMode::SendImage, identity);
+  ProgressBar bar;
+  WriteHooks hooks;
+  hooks.progress = [&bar](WritePhase phase, int done, int total) {
+    bar.Show(PhaseName(phase), done, total);
+  };
+  hooks.backup_saved = [&bar](const std::string& path) {
+    bar.End();
+    std::printf("backup saved as %s\n", path.c_str());
+    std::fflush(stdout);
+  };
+  WriteOptions options{
+      .backup = settings.backup, .backup_dir = settings.backup_dir, .verify = settings.verify};
+  WriteOutcome outcome = WriteToRadio(image, def, LinkSettingsOf(settings), options, hooks);
+  bar.End();
+  if (outcome.result != 0) return Fail(outcome.failure);
+  std::printf("%s\n", WriteSuccessText(outcome, def, settings.verify).c_str());
+  return 0;
 }
 
 }  // namespace lmr

@@ -17,6 +17,7 @@ class BatchTest : public RadioSimTest {
     def_.radio_type = 'N';
     settings_.com1_device = (dir_ / "ttyNONE").string();
     settings_.link_timeout = kShortTimeout;
+    settings_.backup_dir = (dir_ / "backups").string();
   }
 
   // Starts the simulator and chooses its terminal as COM2.
@@ -45,8 +46,14 @@ TEST_F(BatchTest, ReadSavesTheRadiosImageAndWriteSendsAFile) {
   std::string text = ReadText(file());
   text.replace(text.find("\r\n0040") + 8, 4, "4142");  // "AB" at the start of the name
   std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(RunWriteBatch(def_, settings_, file()), 0);
+  std::vector<std::string> out = Lines(::testing::internal::GetCapturedStdout());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].rfind("backup saved as " + settings_.backup_dir + "/SIM_RADIO_ONE-1234-", 0), 0u)
+      << out[0];
+  EXPECT_EQ(out[1].rfind("programmed and verified SIM RADIO ONE (1234) in ", 0), 0u) << out[1];
   std::vector<std::string> lines = Lines(ReadText(received_path()));
   ASSERT_EQ(lines.size(), 65u);
   EXPECT_EQ(lines[5].substr(0, 10), "0040104142");
@@ -63,7 +70,7 @@ TEST_F(BatchTest, IdentifyPrintsTheRadiosIdentity) {
 struct FailureCase {
   const char* name;
   std::vector<std::string> sim;  // empty: no simulator, COM1 (missing) is used
-  const char* command;           // read, write, identify
+  const char* command;           // read, identify, write (a good file), write-missing
   const char* expected;          // part of the line
 };
 
@@ -78,11 +85,13 @@ TEST_P(BatchFailureTest, ExitsWith1AndOneLineThatSaysWhatFailed) {
   if (!c.sim.empty()) Connect(c.sim);
   std::ofstream(file(), std::ios::binary) << "precious";
   std::string command = c.command;
+  std::string good = (dir_ / "send.cln").string();
+  ASSERT_EQ(SaveCloneFile(image_, good, kTestModel, "0001", ""), 0);
   ::testing::internal::CaptureStderr();
-  int status = command == "read" ? RunReadBatch(def_, settings_, file())
-               : command == "identify"
-                   ? RunIdentifyBatch(def_, settings_)
-                   : RunWriteBatch(def_, settings_, (dir_ / "none.cln").string());
+  int status = command == "read"       ? RunReadBatch(def_, settings_, file())
+               : command == "identify" ? RunIdentifyBatch(def_, settings_)
+               : command == "write"    ? RunWriteBatch(def_, settings_, good)
+                                    : RunWriteBatch(def_, settings_, (dir_ / "none.cln").string());
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find(c.expected), std::string::npos) << err;
@@ -107,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "bad_block", {"--fault=address-008"}, "read", "bad block at 0x008 after block 5"},
         FailureCase{"time_out", {"--fault=gap"}, "read", "time-out after block 10"},
-        FailureCase{"no_file", {"--fault=none"}, "write", "none.cln: no such file"}),
+        FailureCase{"no_file", {"--fault=none"}, "write-missing", "none.cln: no such file"},
+        FailureCase{"write_no_answer", {"--fault=echo-no-reply"}, "write", "does not answer"},
+        FailureCase{"write_other_type", {"--type=J"}, "write", "is of type J"},
+        FailureCase{"write_bad_store", {"--fault=bad-store"}, "write", "differs at 0x050"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

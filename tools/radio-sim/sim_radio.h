@@ -27,6 +27,7 @@ enum class SimFault {
   Split,
   Gap,
   Hangup,
+  BadStore,
 };
 
 // Parses a --fault name; false when unknown.
