@@ -13,7 +13,7 @@
 
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 #include "startup/program.h"
 
 namespace lmr {

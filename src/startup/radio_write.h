@@ -10,7 +10,7 @@
 
 #include "image/clone_image.h"
 #include "link/clone_transfer.h"
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 
