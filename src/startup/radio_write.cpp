@@ -55,7 +55,7 @@ std::string DifferenceText(const CloneImage& sent, const CloneImage& back, int f
   std::string more =
       count > kAddressesNamed ? " and " + std::to_string(count - kAddressesNamed) + " more" : "";
   return "read back differs at " + named + more + kDash +
-         "the radio did not store what was sent; send again";
+         "the radio did not keep what was sent";
 }
 
 struct Writer {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "link/clone_transfer.h"
-#include "definition/definition.h"
 
 namespace lmr {
 
