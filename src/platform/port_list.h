@@ -11,13 +11,13 @@ namespace lmr {
 struct SerialPortInfo {
   std::string device{};       // "/dev/ttyUSB0"
   std::string stable{};       // its name under /dev/serial/by-id/, "" when none
-  std::string usb_id{};       // "0403:6001" when on USB
+  std::string usb_id{};       // "1234:5678" when on USB
   std::string product{};      // the USB product name, when known
   int access_error = 0;       // errno of a read-write access check; 0: this user may open it
   std::string group{};        // the device's group
   bool group_joined = false;  // the user is in that group, though perhaps not in this login
   bool group_active = false;  // this login has that group
-  std::string holder{};       // "minicom (pid 4321)" when another program has it open
+  std::string holder{};       // "terminal-app (pid 4321)" when another program has it open
 };
 
 // Where to look; tests point these into a temporary tree.

@@ -29,8 +29,8 @@ class PortListTest : public ::testing::Test {
       fs::create_directories(root_ / dir);
     }
     fs::path usb = root_ / "sys/devices/usb1/1-1";
-    Write(usb / "idVendor", "0403\n");
-    Write(usb / "idProduct", "6001\n");
+    Write(usb / "idVendor", "1234\n");
+    Write(usb / "idProduct", "5678\n");
     Write(usb / "product", "USB Serial Cable\n");
     Tty("ttyUSB0", usb / "1-1:1.0");
     Tty("ttyUSB1", root_ / "sys/devices/usb1/1-2/1-2:1.0");
@@ -73,7 +73,7 @@ TEST_F(PortListTest, ListsHardwarePortsWithStableNamesUsbIdsAndHolders) {
   EXPECT_EQ(ports[0].usb_id, "");
   EXPECT_EQ(ports[1].device, Path("dev/ttyUSB0"));
   EXPECT_EQ(ports[1].stable, Path("dev/serial/by-id/usb-Cable_A1B2-if00-port0"));
-  EXPECT_EQ(ports[1].usb_id, "0403:6001");
+  EXPECT_EQ(ports[1].usb_id, "1234:5678");
   EXPECT_EQ(ports[1].product, "USB Serial Cable");
   EXPECT_EQ(ports[1].holder, "");
   EXPECT_EQ(ports[2].device, Path("dev/ttyUSB1"));

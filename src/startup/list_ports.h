@@ -7,7 +7,7 @@
 
 namespace lmr {
 
-// "/dev/serial/by-id/usb-... -> /dev/ttyUSB0  USB 0403:6001 FT232R USB UART  ready".
+// "/dev/serial/by-id/usb-... -> /dev/ttyUSB0  USB 1234:5678 USB Serial Cable  ready".
 std::string PortLine(const SerialPortInfo& port);
 
 // Prints the lines on standard output; exit status 0.

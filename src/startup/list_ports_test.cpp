@@ -10,7 +10,7 @@ namespace {
 TEST(PortLineTest, OneLinePerPortSayingWhetherThisUserCanUseIt) {
   SerialPortInfo usb{.device = "/dev/ttyUSB0",
                      .stable = "/dev/serial/by-id/usb-Cable_A1-if00-port0",
-                     .usb_id = "0403:6001",
+                     .usb_id = "1234:5678",
                      .product = "USB Serial Cable",
                      .group = "dialout"};
   SerialPortInfo plain{.device = "/dev/ttyS0", .group = "dialout"};
@@ -19,7 +19,7 @@ TEST(PortLineTest, OneLinePerPortSayingWhetherThisUserCanUseIt) {
     const char* expected;
   } cases[] = {
       {usb,
-       "/dev/serial/by-id/usb-Cable_A1-if00-port0 -> /dev/ttyUSB0  USB 0403:6001 USB Serial "
+       "/dev/serial/by-id/usb-Cable_A1-if00-port0 -> /dev/ttyUSB0  USB 1234:5678 USB Serial "
        "Cable  ready"},
       {plain, "/dev/ttyS0  ready"},
   };
