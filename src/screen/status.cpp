@@ -48,10 +48,6 @@ void ClearError(Ui& ui) {
   ui.notice.clear();
 }
 
-int GetError(const Ui& ui) {
-  return ui.error_code;
-}
-
 void SetError(Ui& ui, int code) {
   ui.error_code = code;
 }

@@ -4,8 +4,8 @@
 
 #include "link/radio_sim_fixture.h"
 #include "platform/errors.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
