@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "testing/child_process.h"
 #include "tmux_session.h"
@@ -14,7 +15,19 @@ struct SendFaultCase {
   const char* name;
   std::vector<std::string> sim;
   const char* reason;
+  bool type_n = false;  // run on a definition for type N radios
 };
+
+// The bundled definition and default image, made for type N radios only.
+std::string TypeNArguments(const std::string& dir) {
+  std::string definition = ReadFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL");
+  definition.replace(definition.find("\r\n@\r\n"), 5, "\r\nN\r\n");
+  std::ofstream(dir + "/typeN.OVL", std::ios::binary) << definition;
+  std::string image = ReadFile(LMR_SOURCE_DIR "/data/lmrconfig.INI");
+  image.replace(image.find("\r\n#@"), 4, "\r\n#N");
+  std::ofstream(dir + "/RADIO.CLN", std::ios::binary) << image;
+  return " --definition=" + ShellQuote(dir + "/typeN.OVL") + " RADIO.CLN";
+}
 
 void PrintTo(const SendFaultCase& c, std::ostream* os) {
   *os << c.name;
@@ -37,7 +50,8 @@ TEST_P(ScreenSendFaultTest, StatusLineNamesTheReasonAndNothingIsSent) {
   std::string port;
   ASSERT_TRUE(ReadChildLine(sim_, port, 10000));
   // Wide enough for the whole reason beside the message.
-  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 140, 25);
+  std::string args = c.type_n ? TypeNArguments(dir.path) : "";
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port) + args, dir.path, 140, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
@@ -59,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         SendFaultCase{"other_model",
                       {"--fault=wrong-model"},
                       "the radio is another model (model code 2416, this definition is for 2417)"},
-        SendFaultCase{"other_type", {"--type=X"}, "the radio reports an unknown type letter 'X'"}),
+        SendFaultCase{"unknown_type", {"--type=X"}, "the radio reports an unknown type letter 'X'"},
+        SendFaultCase{"other_type",
+                      {"--type=F"},
+                      "the radio is of type F, but this definition is for type N radios",
+                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A radio that keeps one block wrongly: the send happened, the read-back
