@@ -1,9 +1,15 @@
 #include "startup/radio_batch.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "files/clone_file.h"
 #include "link/radio_sim_fixture.h"
+#include "platform/serial_port.h"
 
 namespace lmr {
 namespace {
@@ -57,6 +63,56 @@ TEST_F(BatchTest, ReadSavesTheRadiosImageAndWriteSendsAFile) {
   std::vector<std::string> lines = Lines(ReadText(received_path()));
   ASSERT_EQ(lines.size(), 65u);
   EXPECT_EQ(lines[5].substr(0, 10), "0040104142");
+}
+
+// Runs body with standard error on a terminal; what it wrote there.
+std::string StderrOnATerminal(const std::function<void()>& body) {
+  PseudoTerminal pty;
+  EXPECT_EQ(OpenPseudoTerminal(pty), 0);
+  std::string text;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    char buffer[4096];
+    for (bool last = false; !last;) {
+      last = done;
+      pollfd p{pty.master.fd, POLLIN, 0};
+      while (poll(&p, 1, last ? 0 : 20) > 0) {
+        ssize_t n = read(pty.master.fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+      }
+    }
+  });
+  std::fflush(stderr);
+  int saved = dup(2);
+  dup2(pty.slave.fd, 2);
+  body();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  done = true;
+  reader.join();
+  return text;
+}
+
+TEST_F(BatchTest, WriteShowsEachPhaseWithItsBlocksOnATerminal) {
+  Connect();
+  std::string good = (dir_ / "send.cln").string();
+  ASSERT_EQ(SaveCloneFile(image_, good, kTestModel, "0001", ""), 0);
+  int status = -1;
+  ::testing::internal::CaptureStdout();
+  std::string err = StderrOnATerminal([&] { status = RunWriteBatch(def_, settings_, good); });
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  const std::string full(32, 'o');
+  for (const std::string& line :
+       {"Backing up [" + full + "] 64/64\n", "Writing    [" + full + "] 63/63\n",
+        "Verifying  [" + full + "] 64/64\n"}) {
+    EXPECT_NE(err.find(line), std::string::npos) << line << err;
+  }
+  EXPECT_NE(err.find("\rWriting    [" + std::string(16, 'o') + std::string(16, ' ') + "] 32/63"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(BatchTest, IdentifyPrintsTheRadiosIdentity) {
