@@ -54,8 +54,7 @@ std::string DifferenceText(const CloneImage& sent, const CloneImage& back, int f
   if (count == 0) return "";
   std::string more =
       count > kAddressesNamed ? " and " + std::to_string(count - kAddressesNamed) + " more" : "";
-  return "read back differs at " + named + more + kDash +
-         "the radio did not keep what was sent";
+  return "read back differs at " + named + more + kDash + "the radio did not keep what was sent";
 }
 
 struct Writer {
