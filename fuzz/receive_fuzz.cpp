@@ -1,7 +1,7 @@
 // The receive path against a scripted radio on a pseudo-terminal, under a
 // clock that moves only when the link waits: every time-out is reached at
-// once. A completed receive gives a valid image; any other end leaves the
-// image and its clean flag as they were.
+// once. A completed receive gives a valid image; any other end (a fault or
+// the user's cancel) leaves the image and its clean flag as they were.
 //
 // The radio plays one step of its script each time the link waits (poll),
 // and the waits and sleeps of this thread advance the fake clock instead of
@@ -31,6 +31,7 @@ struct ScriptedRadio {
   int next_address = 0;
   timespec now{};  // the fake monotonic clock
   bool wrote = false;
+  bool cancelled = false;
 
   void Put(std::string_view bytes) {
     if (far_end < 0 || bytes.empty()) return;
@@ -52,7 +53,7 @@ struct ScriptedRadio {
     wrote = false;
     Listen();
     if (script.rest.empty()) return false;
-    switch (script.Below(8)) {
+    switch (script.Below(9)) {
       case 0:  // the cable's echo
         Put(heard);
         heard.clear();
@@ -81,6 +82,9 @@ struct ScriptedRadio {
       case 7:  // the cable is pulled
         close(far_end);
         far_end = -1;
+        break;
+      case 8:  // the user cancels
+        cancelled = true;
         break;
     }
     return true;
@@ -159,7 +163,13 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   clock_gettime(CLOCK_MONOTONIC, &scripted.now);
 
   TransferContext ctx{image};
-  ctx.device = pty.slave_path;
+  ctx.link.device = pty.slave_path;
+  ctx.cancel = [&scripted] { return scripted.cancelled; };
+  int last_done = 0;
+  ctx.progress = [&last_done](int done, int total) {
+    FUZZ_PROMISE(done >= last_done && done <= total, "progress only grows, up to its total");
+    last_done = done;
+  };
   std::string version, identity;
   TransferDetail detail;
   radio = &scripted;
@@ -168,7 +178,8 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   radio = nullptr;
   if (scripted.far_end < 0) pty.master.fd = -1;  // closed by the script
 
-  FUZZ_PROMISE(r == 0 || r == 77, "a receive ends completed or failed");
+  FUZZ_PROMISE(r == 0 || r == 1 || r == 77, "a receive ends completed, cancelled or failed");
+  FUZZ_PROMISE(r != 1 || scripted.cancelled, "only the user cancels");
   if (r == 0) {
     FUZZ_PROMISE(ImageIsValid(image, def.model_code), "a completed receive gives a valid image");
     FUZZ_PROMISE(detail.fault == TransferFault::None, "a completed receive names no fault");

@@ -76,7 +76,7 @@ TEST_F(BoundedInputs, CommandLinesEndWithOneLine) {
 TEST_F(BoundedInputs, ScreenShowsWhatTheStartAndLoadedFilesAre) {
   TmuxSession session(ShellQuote(LMR_PROGRAM) + " --image=" + ShellQuote(Path("pipe.cln")),
                       work_.path, 80, 25);
-  ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error   a named pipe, not a file"))
+  ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error - a named pipe, not a file"))
       << session.Screen();
 
   // The file prompt's Load, each name typed key by key.
@@ -95,7 +95,7 @@ TEST_F(BoundedInputs, ScreenShowsWhatTheStartAndLoadedFilesAre) {
     session.Keys({"Enter"});
     const std::string says =
         typed == "zero.cln" ? "a device, not a file" : "too large for its kind";
-    ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error   " + says)) << session.Screen();
+    ASSERT_TRUE(session.WaitFor("ERROR: Path/file access error - " + says)) << session.Screen();
   }
   EXPECT_TRUE(session.Running());
 }

@@ -51,8 +51,8 @@ TEST(ErrorFromErrno, EachMappedErrnoHasItsMessageAndWords) {
 }
 
 // Every number and cause the platform can return is said in words of its
-// own, never as a number, and fits an 80-column status line after the
-// message, beside a title of up to 17 characters.
+// own, never as a number, short enough to follow a message on the status
+// line beside its title.
 TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
   std::set<std::string> seen;
   for (int code :

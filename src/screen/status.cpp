@@ -13,30 +13,51 @@ namespace {
 constexpr int kMinCols = 80;
 constexpr int kMinRows = 25;
 
-// The definition's message for the code, then what happened in words, as
-// far as they fit before the title.
+// "ERROR: " and the definition's message for the code.
 std::string ErrorText(const Ui& ui, int code) {
   const int number = MessageNumber(code);
   std::string message;
   if (ui.messages != nullptr && number <= kMessageCount) message = (*ui.messages)[number];
-  std::string text = "ERROR: " + PadRight(24, message);
-  // A blank before the words and one before the title.
-  const int room = ui.display.cols - static_cast<int>(ui.status_title.size()) - 3 -
-                   static_cast<int>(text.size());
-  std::string words = ErrorWords(code);
-  if (room <= 0) return text;
-  if (static_cast<int>(words.size()) > room) {
-    size_t cut = words.rfind(' ', static_cast<size_t>(room));
-    words.resize(cut == std::string::npos ? static_cast<size_t>(room) : cut);
-    while (!words.empty() && (words.back() == ',' || words.back() == ';')) words.pop_back();
+  return "ERROR: " + PadRight(24, message);
+}
+
+// What follows the message: the operation's own reason, else the words of a
+// cause the message alone does not tell apart (a named pipe, a read-only
+// disk ...).
+std::string ErrorReason(const Ui& ui) {
+  if (!ui.error_reason.empty()) return ui.error_reason;
+  if (MessageNumber(ui.error_code) != ui.error_code) return ErrorWords(ui.error_code);
+  return "";
+}
+
+// A message that may need the whole row: the title gives way to it, and
+// what does not fit is cut.
+void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  if (bg > 8 && !ui.rich_display) bg -= 8;
+  d.SetColour(fg, bg);
+  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols));
+  d.PrintAt(d.rows, 1, line);
+  d.SetColour(7, 0);
+  const int shown = static_cast<int>(line.size());
+  const int title = static_cast<int>(ui.status_title.size());
+  if (shown + title + 2 <= d.cols) {
+    d.Print(std::string(d.cols - shown - title - 1, ' '));
+    d.PrintAt(d.rows, d.cols - title, ui.status_title);
+    d.Print(" ");
+  } else if (shown < d.cols) {
+    d.Print(std::string(d.cols - shown, ' '));
   }
-  return text + " " + words;
+  d.cursor = saved;
 }
 
 }  // namespace
 
 void ClearError(Ui& ui) {
   ui.error_code = 0;
+  ui.error_reason.clear();
+  ui.notice.clear();
 }
 
 void SetError(Ui& ui, int code) {
@@ -46,8 +67,12 @@ void SetError(Ui& ui, int code) {
 void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
-  if (ui.error_code > 0) {
+  if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
+    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
+  } else if (ui.error_code > 0) {
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
+  } else if (!ui.notice.empty()) {
+    ShowLongMessage(ui, 7, 0, ui.notice);
   } else {
     ShowMessage(ui, 7, 0, text);
   }

@@ -41,6 +41,30 @@ TEST_F(StatusFixture, FirstTextBecomesTheTitle) {
   EXPECT_EQ(ui.display.cursor.col, 9);
 }
 
+TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
+  ShowStatus(ui, "TITLE");
+  ui.error_code = 53;
+  ui.error_reason = "short";
+  ShowStatus(ui, "NONAME.CLN");
+  std::string text = "ERROR: File not found - short";
+  EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
+  EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), 0xF0);
+
+  // The title gives way to a long reason, which is cut at the edge.
+  ui.error_reason = std::string(60, 'r');
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 80));
+
+  ClearError(ui);
+  EXPECT_EQ(ui.error_reason, "");
+  ui.notice = "done in 4.1 s";
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), "done in 4.1 s" + std::string(80 - 5 - 1 - 13, ' ') + "TITLE ");
+  EXPECT_EQ(ui.display.AttrAt(25, 1), 0x07);
+  ClearError(ui);
+  EXPECT_EQ(ui.notice, "");
+}
+
 TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   struct Case {
     bool rich;
@@ -53,7 +77,7 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
     ShowStatus(ui, "TITLE");
     ui.error_code = 53;
     ShowStatus(ui, "NONAME.CLN");
-    const std::string text = "ERROR: " + PadRight(24, "File not found") + " no such file";
+    const std::string text = "ERROR: File not found";
     EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
     EXPECT_EQ(ui.display.AttrAt(25, 1), c.attr);
     EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), c.attr);
@@ -63,24 +87,16 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   }
 }
 
-// A cause shows the message of its number, then its own words, cut at a
-// word before the title.
-TEST_F(StatusFixture, ErrorWordsFollowTheMessage) {
-  struct Case {
-    std::string title;
-    std::string words;
-  };
-  for (const Case& c : {Case{"LMR-24 Programmer", "a named pipe, not a file"},
-                        Case{"A LONGER TITLE OF THIRTY CHARS", "a named pipe"}}) {
-    ui.status_title.clear();
-    ui.error_code = 0;
-    ShowStatus(ui, c.title);
-    ui.error_code = kErrIsFifo;
-    ShowStatus(ui, "");
-    const std::string text = "ERROR: " + PadRight(24, "Path/file access error") + " " + c.words;
-    EXPECT_EQ(Row(25),
-              text + std::string(80 - text.size() - c.title.size() - 1, ' ') + c.title + " ");
-  }
+// A cause shows the message of its number, then its own words.
+TEST_F(StatusFixture, ACauseShowsItsWordsAfterTheMessage) {
+  ShowStatus(ui, "LMR-24 Programmer");
+  ui.error_code = kErrIsFifo;
+  ShowStatus(ui, "");
+  const std::string text = "ERROR: Path/file access error - a named pipe, not a file";
+  EXPECT_EQ(Row(25), text + std::string(80 - text.size() - 18, ' ') + "LMR-24 Programmer ");
+  ui.error_reason = "the link's own";
+  ShowStatus(ui, "");
+  EXPECT_EQ(Row(25).substr(0, 46), "ERROR: Path/file access error - the link's own");
 }
 
 TEST_F(StatusFixture, ShortMessageAfterLongOneLeavesNothingBehind) {
