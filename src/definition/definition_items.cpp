@@ -77,6 +77,10 @@ void CheckNoNul(const ItemReader& r, size_t start, std::string_view value,
   }
 }
 
+std::string Found(std::string_view token) {
+  return ", found \"" + ShownToken(token) + "\"";
+}
+
 }  // namespace
 
 std::string ShownToken(std::string_view token) {
@@ -99,14 +103,6 @@ std::string ShownToken(std::string_view token) {
   }
   return shown;
 }
-
-namespace {
-
-std::string Found(std::string_view token) {
-  return ", found \"" + ShownToken(token) + "\"";
-}
-
-}  // namespace
 
 int16_t ReadInteger(ItemReader& r, const std::string& what) {
   StartItem(r, what);
