@@ -87,7 +87,9 @@ struct Transfer {
   }
 
   void Progress() {
-    if (ctx.progress) ctx.progress(counter, TransferBlocks(mode, ctx.link.reserve_mode));
+    // A radio that repeats blocks does not take the count past its total.
+    const int total = TransferBlocks(mode, ctx.link.reserve_mode);
+    if (ctx.progress) ctx.progress(std::min(counter, total), total);
   }
 
   bool EchoMatches(const std::string& cut) const {
