@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -170,7 +171,10 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   if (!cl.trace_file.empty() && !std::ofstream(cl.trace_file, std::ios::app)) {
-    std::fprintf(stderr, "lmrconfig: cannot write the trace file %s\n", cl.trace_file.c_str());
+    // Creating a file fails with ENOENT only when its directory is missing.
+    const int err = errno == ENOENT ? kErrPathNotFound : ErrorFromErrno(errno);
+    std::fprintf(stderr, "lmrconfig: cannot write the trace file %s: %s\n", cl.trace_file.c_str(),
+                 ErrorSentence(err).c_str());
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
