@@ -18,6 +18,10 @@ class TmuxSession {
   // tmux key names ("Escape", "Enter", "Down", "F1") or literal text.
   void Keys(const std::vector<std::string>& keys);
   void Type(const std::string& text);
+  // The keys in one go, as a burst from a fast typist or a slow link.
+  void Burst(const std::vector<std::string>& keys);
+  // text as the terminal pastes it (bracketed where the program asks so).
+  void Paste(const std::string& text);
   std::string Screen() const;
   // Polls the screen until it contains text; false after timeout_ms.
   bool WaitFor(const std::string& text, int timeout_ms = 10000) const;

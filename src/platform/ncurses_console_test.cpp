@@ -121,6 +121,19 @@ TEST_F(PtyConsole, DecodesKeys) {
   EXPECT_EQ(rows, 25);
 }
 
+// Where the terminal offers bracketed paste it is turned on, and a paste
+// comes in as typed characters: its line ends, tabs and escapes do not act.
+TEST_F(PtyConsole, PasteIsTypedText) {
+  EXPECT_NE(OutputWith(0, "\x1b[?2004h").find("\x1b[?2004h"), std::string::npos);
+  Send("\x1b[200~145.1\r\n\t\x1bOA25\x1b[201~");
+  std::string typed;
+  for (int i = 0; i < 7; ++i) typed += console_->ReadKey(5000);
+  EXPECT_EQ(typed, "145.125");
+  Send("\r");
+  EXPECT_EQ(console_->ReadKey(5000), "\r");  // after the paste, Enter is a key again
+  EXPECT_EQ(console_->ReadKey(0), "");
+}
+
 TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
   std::vector<Cell> cells(80 * 25);
   const std::string hello = "HELLO";

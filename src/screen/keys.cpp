@@ -9,8 +9,6 @@ namespace lmr {
 
 KeyCode WaitKey(Ui& ui) {
   Refresh(ui);
-  while (!ui.console->ReadKey(0).empty()) {
-  }
   return ui.console->ReadKey(-1);
 }
 

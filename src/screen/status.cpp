@@ -15,6 +15,7 @@ constexpr int kMinRows = 25;
 std::string ErrorText(const Ui& ui, int code) {
   std::string message;
   if (ui.messages != nullptr && code <= kMessageCount) message = (*ui.messages)[code];
+  if (!ui.error_note.empty()) return "ERROR: " + TrimRight(message) + ": " + ui.error_note;
   return "ERROR: " + PadRight(24, message);
 }
 
@@ -22,6 +23,7 @@ std::string ErrorText(const Ui& ui, int code) {
 
 void ClearError(Ui& ui) {
   ui.error_code = 0;
+  ui.error_note.clear();
 }
 
 int GetError(const Ui& ui) {
@@ -29,6 +31,7 @@ int GetError(const Ui& ui) {
 }
 
 void SetError(Ui& ui, int code) {
+  if (code != ui.error_code) ui.error_note.clear();
   ui.error_code = code;
 }
 

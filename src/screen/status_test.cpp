@@ -39,6 +39,22 @@ TEST_F(StatusFixture, FirstTextBecomesTheTitle) {
   EXPECT_EQ(ui.display.cursor.col, 9);
 }
 
+// A note on what to do follows the error's message; it goes with the error.
+TEST_F(StatusFixture, AnErrorNoteFollowsTheMessageUntilTheErrorChanges) {
+  ShowStatus(ui, "TITLE");
+  SetError(ui, 53);
+  ui.error_note = "check the name";
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25).substr(0, 38), "ERROR: File not found: check the name ");
+  SetError(ui, 53);
+  EXPECT_EQ(ui.error_note, "check the name");
+  SetError(ui, 68);
+  EXPECT_EQ(ui.error_note, "");
+  ui.error_note = "x";
+  ClearError(ui);
+  EXPECT_EQ(ui.error_note, "");
+}
+
 TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   struct Case {
     bool rich;

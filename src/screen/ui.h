@@ -22,11 +22,12 @@ struct Ui {
   Display display;
   bool rich_display = true;  // RichDisplay
   bool reserve_mode = false;
-  int error_code = 0;  // ErrorCode: pending error number, 0 when none
+  int error_code = 0;      // ErrorCode: pending error number, 0 when none
+  std::string error_note;  // what to do about it, said after its message
   std::string status_title;
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath
-  InvertRun inverted;           // the run InvertCells remembers
+  InvertRun inverted;            // the run InvertCells remembers
   bool overtype_mode = false;    // OvertypeMode
   int redraw_level = 0;          // RedrawLevel
   int view_row = 1;              // the current edit screen's ViewRow and
