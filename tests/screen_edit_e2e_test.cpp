@@ -2,8 +2,10 @@
 // program, as a user does it, in tmux.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/tty.h"
 #include "tmux_session.h"
@@ -73,6 +75,14 @@ TEST(ScreenRadio, ReceiveThenSendAgainstTheSimulator) {
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitFor("147.00000")) << s.Screen();
   s.Keys({"Escape", "r", "s"});  // send
+  // Keys typed while the send runs are its Esc test's: wait for its end.
+  for (int i = 0; i < 200; ++i) {
+    if (!DataLine(ReadFile(received), "0060").empty() &&
+        s.Screen().find("Sending") == std::string::npos) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   s.Keys({"Escape", "q"});
   ASSERT_TRUE(s.WaitFor("Sure?")) << s.Screen();  // unsaved changes: the question
   s.Keys({"y"});
