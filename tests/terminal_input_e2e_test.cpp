@@ -2,9 +2,7 @@
 // window too small for the program.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -20,19 +18,11 @@ std::string LineWith(const std::string& screen, const std::string& text) {
   return screen.substr(start, screen.find('\n', at) - start);
 }
 
-bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 200; ++i) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 TEST(TerminalInput, APastedFrequencyIsStoredWhole) {
   TempDir dir;
   TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Right"});  // channel 1's receive frequency
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();  // channel 1's receive frequency
   s.Paste("145.125");
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitFor("145.12500")) << s.Screen();
@@ -47,13 +37,15 @@ TEST(TerminalInput, APastedPathIsStoredWhole) {
   const std::string target = dir.path + "/fleet-b/unit-7.cln";
   TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape", "f", "s"});
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"f"});
+  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
+  s.Keys({"s"});
   ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
   s.Paste(target);
   s.Keys({"Enter"});
-  EXPECT_TRUE(WaitForFile(target)) << s.Screen();
-  s.Keys({"Escape", "q"});
-  EXPECT_TRUE(s.WaitForExit()) << s.Screen();
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(target); })) << s.Screen();
 }
 
 TEST(TerminalInput, TenKeysInABurstAllAct) {

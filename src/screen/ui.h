@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "definition/definition.h"
 #include "screen/display.h"
-#include "startup/definition.h"
 
 namespace lmr {
 
