@@ -26,10 +26,6 @@ void ClearError(Ui& ui) {
   ui.error_note.clear();
 }
 
-int GetError(const Ui& ui) {
-  return ui.error_code;
-}
-
 void SetError(Ui& ui, int code) {
   if (code != ui.error_code) ui.error_note.clear();
   ui.error_code = code;

@@ -10,7 +10,6 @@
 namespace lmr {
 
 void ClearError(Ui& ui);
-int GetError(const Ui& ui);
 // A note set with an error stays until the error changes or is cleared.
 void SetError(Ui& ui, int code);
 
