@@ -35,9 +35,8 @@ int CodeGroup(int kind) {
 }
 
 bool IsNavigationNoOp(const KeyCode& key) {
-  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab || key == KeyHome ||
-         key == KeyEnd || key == KeyIns || key == KeyDel || key == KeyCtrlLeft ||
-         key == KeyCtrlRight;
+  return key.empty() || key == KeyShiftTab || key == KeyIns || key == KeyDel ||
+         key == KeyCtrlLeft || key == KeyCtrlRight;
 }
 
 // Writes the field's freshly formatted value into the page line.
@@ -56,7 +55,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
   const ScreenHeader& h = screen.header;
   const int code = ActiveCode(ui);
   ui.view_row = h.view_row;
-  ui.view_height = h.view_height;
+  ui.view_height = ShownSize(ui, screen, view).height;
   d.SetColour(7, 0);
   ui.redraw_level = 1;
   bool first_key = true;
@@ -70,9 +69,10 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     const int row = view.current_line - view.top_line + h.view_row;
     if (ui.redraw_level == 1) {
       d.PrintAt(row, h.view_column,
-                DrawPageLine(ui, h, view, page[view.current_line], h.fixed_width));
+                DrawPageLine(ui, screen, view, page[view.current_line], h.fixed_width));
     } else if (ui.redraw_level == 2) {
       DrawPage(ui, screen, view, page);
+      ShowTopHint(ui);
     }
     const ScreenField& field = screen.fields[view.current_field - 1];
     const int marker = MarkerColumn(code, h, field.field_kind);
@@ -97,6 +97,13 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       d_line = -1;
     } else if (key == KeyDown || key == CtrlKey(24)) {
       d_line = 1;
+    } else if (key == KeyPgUp || key == KeyPgDn) {
+      const int body = ShownSize(ui, screen, view).height - h.header_lines;
+      d_line = (key == KeyPgUp ? -1 : 1) * std::max(1, body);
+    } else if (key == KeyHome) {
+      d_line = h.header_lines + 1 - view.current_line;
+    } else if (key == KeyEnd) {
+      d_line = h.header_lines + h.line_count - view.current_line;
     } else if (key == KeyEsc) {
       ui.menu_path = ui.menu_path.substr(ui.menu_path.size() - 2) + "00";
       break;
@@ -125,9 +132,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       }
       d.SetColour(7, 0);
     }
-    int new_line = view.current_line + d_line;
-    if (new_line < h.header_lines + 1) ++new_line;
-    if (new_line > h.header_lines + h.line_count) --new_line;
+    const int new_line = std::max(
+        h.header_lines + 1, std::min(view.current_line + d_line, h.header_lines + h.line_count));
     int new_field = std::clamp(view.current_field + d_field, 1, static_cast<int>(h.field_count));
     view.current_line = new_line;
     view.current_field = new_field;

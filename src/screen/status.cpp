@@ -39,14 +39,22 @@ void ShowStatus(Ui& ui, std::string_view text) {
   } else {
     ShowMessage(ui, 7, 0, text);
   }
-  if (ui.menu_path.size() == 2) {
-    d.SetColour(7, 0);
-    d.PrintAt(1, 2, "[");
-    if (ui.reserve_mode) d.SetColour(0, 7);
-    d.Print(ui.rich_display ? " Esc " : " ESC ");
-    d.SetColour(7, 0);
-    d.Print("]..Top Menu");
-  }
+  ShowTopHint(ui);
+  d.cursor = saved;
+}
+
+void ShowTopHint(Ui& ui) {
+  if (ui.menu_path.size() != 2) return;
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  const uint8_t attr = d.attr;
+  d.SetColour(7, 0);
+  d.PrintAt(1, 2, "[");
+  if (ui.reserve_mode) d.SetColour(0, 7);
+  d.Print(ui.rich_display ? " Esc " : " ESC ");
+  d.SetColour(7, 0);
+  d.Print("]..Top Menu");
+  d.attr = attr;
   d.cursor = saved;
 }
 

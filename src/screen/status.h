@@ -14,6 +14,8 @@ void ClearError(Ui& ui);
 void SetError(Ui& ui, int code);
 
 void ShowStatus(Ui& ui, std::string_view text);
+// The top-menu hint at the top left, shown while no menu is open.
+void ShowTopHint(Ui& ui);
 void ShowMessage(Ui& ui, int fg, int bg, std::string_view text);
 
 // Sets RichDisplay from what the console can show.
