@@ -17,5 +17,34 @@ TEST(ScreenView, At132x43AllChannelsAreVisible) {
   EXPECT_NE(screen.find("5-tone"), std::string::npos) << "more columns too:\n" << screen;
 }
 
+// The bottom row of the screen.
+std::string StatusLine(const TmuxSession& s) {
+  std::string screen = s.Screen();
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  return screen.substr(screen.rfind('\n') + 1);
+}
+
+TEST(ScreenView, TheUnsavedChangesMarkComesAndGoes) {
+  TempDir dir;
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " MARK", dir.path, 80, 25);
+  ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
+  ASSERT_TRUE(s.WaitForStatus("MARK.CLN")) << s.Screen();
+  EXPECT_EQ(StatusLine(s).find('*'), std::string::npos) << StatusLine(s);
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  s.Keys({"Space"});  // the receive frequency: inhibit
+  ASSERT_TRUE(s.WaitForStatus("MARK.CLN *")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"f"});
+  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
+  s.Keys({"s"});
+  ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
+  s.Keys({"Enter"});  // a new file: saved without a question
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(dir.path + "/MARK.CLN").empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return StatusLine(s).find('*') == std::string::npos; }))
+      << StatusLine(s);
+  EXPECT_EQ(StatusLine(s).rfind("MARK.CLN", 0), 0u) << StatusLine(s);
+}
+
 }  // namespace
 }  // namespace lmr::e2e

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "image/conversions.h"
 #include "image/format.h"
-#include "platform/paths.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -59,6 +57,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
   d.SetColour(7, 0);
   ui.redraw_level = 1;
   bool first_key = true;
+  bool shown_clean = ctx.image.clean;  // as the status line shows it
   KeyCode key;
   for (;;) {
     const int old_line = view.current_line;
@@ -86,7 +85,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     key = WaitKey(ui);
     ClearError(ui);
     if (first_key) {
-      ShowStatus(ui, ToUpper(SplitPath(current_file).name));
+      ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
+      shown_clean = ctx.image.clean;
       first_key = false;
     }
     if (key == KeyLeft || key == CtrlKey(19)) {
@@ -119,6 +119,10 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
       EditField(ctx, field.field_kind, record, text, key);
+      if (ctx.image.clean != shown_clean) {
+        ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
+        shown_clean = ctx.image.clean;
+      }
       Reformat(ctx, code, screen, view, view.current_field, record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
       if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {

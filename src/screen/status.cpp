@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/paths.h"
 
 namespace lmr {
 
@@ -41,6 +42,11 @@ void ShowStatus(Ui& ui, std::string_view text) {
   }
   ShowTopHint(ui);
   d.cursor = saved;
+}
+
+std::string FileStatusText(std::string_view current_file, bool clean) {
+  std::string text = ToUpper(SplitPath(current_file).name);
+  return clean ? text : text + " *";
 }
 
 void ShowTopHint(Ui& ui) {

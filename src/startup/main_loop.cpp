@@ -276,7 +276,7 @@ void RunMainLoop(Program& p) {
     s.saved_path = p.ui.menu_path;
     bool handled = false;
     while (!handled) {
-      ShowStatus(p.ui, ToUpper(SplitPath(p.settings.current_file).name));
+      ShowStatus(p.ui, FileStatusText(p.settings.current_file, p.image.clean));
       handled = RunCode(p, s);
     }
     if (ScreenSizeChanged(p.ui)) {
