@@ -23,6 +23,7 @@ struct LoopState {
   bool confirmed = false;  // a pending yes from the confirmation menu
   std::string save_name;   // kept between passes while a save asks
   std::string saved_path;  // MenuPath when the pass began
+  std::string stake;       // what a yes to the open question does
 };
 
 bool IsMenuCode(int code) {
@@ -44,9 +45,21 @@ void DropCodes(Ui& ui, size_t codes) {
   if (ui.menu_path.empty()) ui.menu_path = kTopMenuCode;
 }
 
-void Ask(Program& p) {
-  p.selections[MenuForCode(kConfirmMenuCode)] = 1;
+// Opens the yes/no question on the item the definition starts it on; the
+// status line says what a yes does.
+void Ask(Program& p, LoopState& s, std::string stake) {
+  const int menu = MenuForCode(kConfirmMenuCode);
+  p.selections[menu] = p.def.menus[menu].selection;
   p.ui.menu_path += CodeDigits(kConfirmMenuCode);
+  s.stake = std::move(stake);
+}
+
+std::string FileName(const std::string& path) {
+  return ToUpper(SplitPath(path).name);
+}
+
+std::string ChangesLost(const Program& p) {
+  return "unsaved changes to " + FileName(p.settings.current_file) + " will be lost";
 }
 
 StatusSink Announcer(Ui& ui) {
@@ -75,7 +88,7 @@ void Load(Program& p, LoopState& s) {
     }
     BackToBase(p.ui);
   } else {
-    Ask(p);
+    Ask(p, s, ChangesLost(p));
   }
   s.confirmed = false;
 }
@@ -99,7 +112,7 @@ void Save(Program& p, LoopState& s) {
   if (FileDialog(p.ui, s.save_name) != 0) {
     DropCodes(p.ui, 1);
   } else if (FileExists(s.save_name)) {
-    Ask(p);
+    Ask(p, s, FileName(s.save_name) + " exists and will be replaced");
   } else {
     s.confirmed = true;  // the next pass saves
   }
@@ -128,7 +141,7 @@ void Leave(Program& p, LoopState& s) {
   if (s.confirmed || p.image.clean) {
     s.done = true;
   } else {
-    Ask(p);
+    Ask(p, s, ChangesLost(p));
   }
   s.confirmed = false;
 }
@@ -139,7 +152,7 @@ void Receive(Program& p, LoopState& s, RadioContext& radio) {
     BackToBase(p.ui);
     s.saved_path.clear();
   } else {
-    Ask(p);
+    Ask(p, s, "the image will be replaced by the radio's");
   }
   s.confirmed = false;
 }
@@ -276,7 +289,9 @@ void RunMainLoop(Program& p) {
     s.saved_path = p.ui.menu_path;
     bool handled = false;
     while (!handled) {
-      ShowStatus(p.ui, FileStatusText(p.settings.current_file, p.image.clean));
+      const bool asking = ActiveCode(p.ui) == kConfirmMenuCode;
+      if (!asking) s.stake.clear();
+      ShowStatus(p.ui, asking ? s.stake : FileStatusText(p.settings.current_file, p.image.clean));
       handled = RunCode(p, s);
     }
     if (ScreenSizeChanged(p.ui)) {

@@ -84,6 +84,19 @@ TEST_F(MainLoop, LeavingWithChangesAsksAndNoReturnsToTheMenu) {
   EXPECT_TRUE(Run({"q", "y"}));
 }
 
+// The question starts on No, so Enter alone keeps the image; the status
+// line says what a yes would do, and the file name comes back after.
+TEST_F(MainLoop, TheQuestionStartsOnNoAndSaysWhatIsAtStake) {
+  p.image.clean = false;
+  EXPECT_FALSE(Run({KeyEsc, "q"}));
+  EXPECT_EQ(Row(25).rfind("unsaved changes to NONAME.CLN will be lost", 0), 0u) << Row(25);
+  EXPECT_FALSE(Run({KeyEnter}));
+  EXPECT_EQ(p.ui.menu_path, "6100");
+  EXPECT_EQ(Row(25).rfind("NONAME.CLN *", 0), 0u) << Row(25);
+  EXPECT_FALSE(Run({"r", "r"}));  // Radio, Receive
+  EXPECT_EQ(Row(25).rfind("the image will be replaced by the radio's", 0), 0u) << Row(25);
+}
+
 TEST_F(MainLoop, EveryScreenIsReachableThroughTheScreensMenu) {
   const struct {
     std::string key;
