@@ -75,7 +75,7 @@ TEST(SheetCommand, PrinterErrorsShowOnTheStatusLine) {
   } cases[] = {
       {program + " --print-to=missing/out.txt", "ERROR: File not found"},
       {"PATH=" + ShellQuote(dir.path + "/none") + " " + program,
-       "ERROR: Device unavailable: cannot run lp; use --print-to=FILE"},
+       "ERROR: Device unavailable - cannot run lp; use --print-to=FILE"},
       {"PATH=" + ShellQuote(dir.path + "/failing") + ":/usr/bin:/bin " + program,
        "ERROR: Device fault"},
   };

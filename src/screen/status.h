@@ -11,7 +11,6 @@
 namespace lmr {
 
 void ClearError(Ui& ui);
-// A note set with an error stays until the error changes or is cleared.
 void SetError(Ui& ui, int code);
 
 void ShowStatus(Ui& ui, std::string_view text);

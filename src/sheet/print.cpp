@@ -58,7 +58,7 @@ void EndJob(PrintContext& ctx, int error) {
   const int sent = Emit(ctx, "\f", 1);
   SetError(ctx.ui, error != 0 ? error : sent);
   if (ctx.ui.error_code == kErrDeviceUnavailable && !ctx.sink && ctx.printer.print_to.empty()) {
-    ctx.ui.error_note = "cannot run lp; use --print-to=FILE";
+    ctx.ui.error_reason = "cannot run lp; use --print-to=FILE";
   }
 }
 

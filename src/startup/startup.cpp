@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "image/conversions.h"
-#include "link/batch.h"
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,8 +15,10 @@
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
+#include "startup/list_ports.h"
 #include "startup/main_loop.h"
 #include "startup/program.h"
+#include "startup/radio_batch.h"
 #include "startup/sheet_batch.h"
 
 namespace lmr {
@@ -47,6 +48,9 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   s.com2_device = cl.com2_device;
   s.print_to = cl.print_to;
   s.trace_file = cl.trace_file;
+  s.backup_dir = cl.backup_dir;
+  s.backup = !cl.no_backup;
+  s.verify = !cl.no_verify;
   return s;
 }
 
@@ -88,6 +92,7 @@ int RunBatch(const CommandLine& cl, Settings& s) {
       return RunReadBatch(def, s, cl.batch_file);
     case BatchCommand::Write:
       return RunWriteBatch(def, s, cl.batch_file);
+    case BatchCommand::ListPorts:
     case BatchCommand::None:
       break;
   }
@@ -166,6 +171,8 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
+  // Listing the ports needs no definition and opens none of them.
+  if (cl.batch == BatchCommand::ListPorts) return RunListPorts();
   if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
   // A missing definition is reported before the screen is taken over.
   std::string definition_text;
