@@ -17,6 +17,25 @@ TEST(ScreenView, At132x43AllChannelsAreVisible) {
   EXPECT_NE(screen.find("5-tone"), std::string::npos) << "more columns too:\n" << screen;
 }
 
+TEST(ScreenView, F1OpensTheHelpOfTheFieldAndAKeyClosesIt) {
+  TempDir dir;
+  TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
+  ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();  // a receive frequency
+  s.Keys({"F1"});
+  ASSERT_TRUE(s.WaitFor("Frequency")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("inhibit the channel")) << s.Screen();
+  s.Keys({"Escape"});  // closes the box only
+  ASSERT_TRUE(s.WaitGone("inhibit the channel")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
+  EXPECT_EQ(s.Screen().find("Screens"), std::string::npos) << "no menu:\n" << s.Screen();
+  s.Keys({"?"});  // a frequency takes no "?": help again
+  ASSERT_TRUE(s.WaitFor("inhibit the channel")) << s.Screen();
+  s.Keys({"Space"});  // closes the box and acts: the channel is inhibited
+  ASSERT_TRUE(s.WaitGone("inhibit the channel")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("DISPATCH\u2551INHIBIT")) << s.Screen();
+}
+
 // The bottom row of the screen.
 std::string StatusLine(const TmuxSession& s) {
   std::string screen = s.Screen();

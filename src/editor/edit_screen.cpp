@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/field_help.h"
 #include "fields/field_kinds.h"
+#include "image/conversions.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -74,12 +76,19 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       ShowTopHint(ui);
     }
     const ScreenField& field = screen.fields[view.current_field - 1];
+    const int record = view.current_line - h.header_lines - 1;
+    // The kind the field edits (on the grid screens its cell names it).
+    const FieldKind& kind =
+        KindOf(ResolveField(ctx.def.field_table, code, field.field_kind, record).kind);
     const int marker = MarkerColumn(code, h, field.field_kind);
     if (marker != 0 && CellColours(ui, row, marker).first == 7) InvertCells(ui, row, marker, 2);
     const int field_col = field.column - view.left_column + h.view_column;
     InvertCells(ui, row, field_col, view.Width(view.current_field));
     if (CellColours(ui, row, field_col).first == 7) {
       InvertCells(ui, row, field_col, view.Width(view.current_field));
+    }
+    if (const int hint = HintRow(ui); hint != 0) {
+      d.PrintAt(hint, 1, PadRight(d.cols, FieldHint(kind, d.cols)));
     }
     ui.redraw_level = 0;
     key = WaitKey(ui);
@@ -107,11 +116,13 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     } else if (key == KeyEsc) {
       ui.menu_path = ui.menu_path.substr(ui.menu_path.size() - 2) + "00";
       break;
+    } else if (key == "?" && !TakesQuestionMark(kind, ctx.def.radio_type)) {
+      key = KeyF1;  // help, where the field takes no "?"
+      break;
     } else if (IsNavigationNoOp(key)) {
     } else if (key.size() == 2) {
       break;
     } else {
-      const int record = view.current_line - h.header_lines - 1;
       std::string& line = page[view.current_line];
       size_t at = static_cast<size_t>(std::max(0, field.column - 1));
       std::string text =

@@ -2,6 +2,8 @@
 
 #include "browser/file_dialog.h"
 #include "editor/edit_screen.h"
+#include "editor/field_help.h"
+#include "fields/field_kinds.h"
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
@@ -14,6 +16,7 @@
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
 #include "startup/radio_actions.h"
+#include "widgets/widgets.h"
 
 namespace lmr {
 namespace {
@@ -157,11 +160,40 @@ void Receive(Program& p, LoopState& s, RadioContext& radio) {
   s.confirmed = false;
 }
 
+// The help box of the field under the cursor on screen n; a key other than
+// Esc or a help key that closes it goes on to the screen.
+void ShowFieldHelp(Program& p, int n) {
+  const Screen& screen = p.def.screens[n];
+  const ScreenView& view = p.views[n];
+  const ScreenField& field = screen.fields[view.current_field - 1];
+  const int code = kFirstScreenCode - 1 + n;
+  const int record = view.current_line - screen.header.header_lines - 1;
+  std::vector<std::string> lines =
+      FieldHelp(KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind));
+  if (code == kReserveScreenCode && !p.ui.reserve_mode) {
+    lines.insert(lines.begin(), {"This screen changes only in reserve mode (--reserve).", ""});
+  }
+  const KeyCode key = HelpBox(p.ui, lines);
+  if (key != KeyEsc && key != KeyF1 && key != "?") p.ui.pending_key = key;
+}
+
+// The key hint of a menu, on the row the terminal has to spare.
+void ShowMenuHint(Ui& ui, int code) {
+  const int row = HintRow(ui);
+  if (row == 0) return;
+  const char* hint = code == kConfirmMenuCode ? "Y yes  N no  Enter the one shown  Esc no"
+                     : code == kPortMenuCode  ? "1 or 2 the port  Esc back"
+                                             : "Arrows move  Enter open  letter its item  Esc back";
+  ui.display.SetColour(7, 0);
+  ui.display.PrintAt(row, 1, PadRight(ui.display.cols, hint));
+}
+
 // Runs the active code once; returns whether the pass is handled.
 bool RunCode(Program& p, LoopState& s) {
   Ui& ui = p.ui;
   const int code = ActiveCode(ui);
   if (int menu = MenuForCode(code); menu != 0) {
+    ShowMenuHint(ui, code);
     const Menu& m = p.def.menus[menu];
     bool handled =
         MenuStep(ui, p.script_queue, p.selections[menu], p.def.key_maps[m.key_map_index]);
@@ -170,8 +202,9 @@ bool RunCode(Program& p, LoopState& s) {
   }
   if (IsScreenCode(code)) {
     EditContext ctx{ui, p.image, p.def};
-    EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)], p.page,
-               p.settings.current_file);
+    const KeyCode key = EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)],
+                                   p.page, p.settings.current_file);
+    if (key == KeyF1) ShowFieldHelp(p, ScreenOf(code));
     return true;
   }
   RadioContext radio{ui, p.image, p.def, p.settings};
