@@ -7,6 +7,13 @@
 namespace lmr::e2e {
 namespace {
 
+// The bottom row of the screen.
+std::string StatusLine(const TmuxSession& s) {
+  std::string screen = s.Screen();
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  return screen.substr(screen.rfind('\n') + 1);
+}
+
 TEST(ScreenView, At132x43AllChannelsAreVisible) {
   TempDir dir;
   TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 132, 43);
@@ -36,11 +43,18 @@ TEST(ScreenView, F1OpensTheHelpOfTheFieldAndAKeyClosesIt) {
   EXPECT_TRUE(s.WaitFor("DISPATCH\u2551INHIBIT")) << s.Screen();
 }
 
-// The bottom row of the screen.
-std::string StatusLine(const TmuxSession& s) {
-  std::string screen = s.Screen();
-  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
-  return screen.substr(screen.rfind('\n') + 1);
+TEST(ScreenView, ARefusedEntryShowsItsReasonAndChangesNothing) {
+  TempDir dir;
+  TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
+  ASSERT_TRUE(s.WaitFor("DISPATCH\u2551151.62500")) << s.Screen();
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  s.Type("156.8031");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitForStatus("156.8031: not on the 5 or 6.25 kHz step")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("DISPATCH\u2551151.62500")) << s.Screen();
+  EXPECT_EQ(StatusLine(s).find('*'), std::string::npos) << "still unchanged";
+  s.Keys({"Left"});  // the next key: the reason goes
+  EXPECT_TRUE(s.WaitForStatus("NONAME.CLN")) << s.Screen();
 }
 
 TEST(ScreenView, TheUnsavedChangesMarkComesAndGoes) {

@@ -60,6 +60,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
   ui.redraw_level = 1;
   bool first_key = true;
   bool shown_clean = ctx.image.clean;  // as the status line shows it
+  bool said_why = false;               // the status line holds a refusal's reason
   KeyCode key;
   for (;;) {
     const int old_line = view.current_line;
@@ -93,10 +94,11 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     ui.redraw_level = 0;
     key = WaitKey(ui);
     ClearError(ui);
-    if (first_key) {
+    if (first_key || said_why) {
       ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
       shown_clean = ctx.image.clean;
       first_key = false;
+      said_why = false;
     }
     if (key == KeyLeft || key == CtrlKey(19)) {
       d_field = -1;
@@ -130,7 +132,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
       EditField(ctx, field.field_kind, record, text, key);
-      if (ctx.image.clean != shown_clean) {
+      said_why = !ui.notice.empty();
+      if (ctx.image.clean != shown_clean || said_why) {
         ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
         shown_clean = ctx.image.clean;
       }
