@@ -2,6 +2,9 @@
 // line says about the image, in tmux.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -77,6 +80,37 @@ TEST(ScreenView, TheUnsavedChangesMarkComesAndGoes) {
   ASSERT_TRUE(WaitUntil([&] { return StatusLine(s).find('*') == std::string::npos; }))
       << StatusLine(s);
   EXPECT_EQ(StatusLine(s).rfind("MARK.CLN", 0), 0u) << StatusLine(s);
+}
+
+// After a receive, the image is another radio's: the save prompt proposes a
+// name made from the radio's name text, not the file loaded before.
+TEST(ScreenView, AfterAReceiveTheSaveProposesTheRadiosName) {
+  TempDir dir;
+  ChildProcess sim;
+  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", LMR_SOURCE_DIR "/examples/site-b-uhf.cln"}, sim),
+            0);
+  struct Stop {
+    ChildProcess& child;
+    ~Stop() { StopChild(child); }
+  } stop{sim};
+  std::string port;
+  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
+  std::ofstream(dir.path + "/SITE_B_UHF.CLN") << "taken\n";
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " UNIT1 --com1=" + ShellQuote(port), dir.path, 80, 25);
+  ASSERT_TRUE(s.WaitForStatus("UNIT1.CLN")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"r"});
+  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  s.Keys({"r"});  // receive: the image is clean, so no question
+  ASSERT_TRUE(s.WaitFor("SITE-B1")) << s.Screen();
+  ASSERT_TRUE(s.WaitForStatus("SITE_B_UHF-2.CLN")) << "a name of its own:\n" << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"f"});
+  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
+  s.Keys({"s"});
+  EXPECT_TRUE(s.WaitFor("FILE: SITE_B_UHF-2.CLN")) << s.Screen();
 }
 
 }  // namespace

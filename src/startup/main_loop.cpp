@@ -16,6 +16,7 @@
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
 #include "startup/radio_actions.h"
+#include "startup/radio_write.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -151,7 +152,12 @@ void Leave(Program& p, LoopState& s) {
 
 void Receive(Program& p, LoopState& s, RadioContext& radio) {
   if (s.confirmed || p.image.clean) {
-    ReceiveFromRadio(radio);
+    // Another radio's memory is not saved over the file it replaced: the
+    // next save proposes a name of its own, from the radio's name.
+    if (ReceiveFromRadio(radio)) {
+      const std::string name = ReadBytes(p.image, kNameTextAddress, kNameTextLength);
+      p.settings.current_file = FreePath("", NameForFile(TrimRight(name)) + ".CLN");
+    }
     BackToBase(p.ui);
     s.saved_path.clear();
   } else {
