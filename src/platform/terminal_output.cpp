@@ -126,10 +126,19 @@ std::string CellWriter::Update(const std::vector<Cell>& cells, int cols, int row
   std::string out;
   if (all || shown_.size() != cells.size()) {
     out += s_.sgr0;
-    out += s_.clear;
     look_ = Look{};
-    row_ = col_ = 0;
-    shown_.assign(cells.size(), Cell{});
+    if (s_.clear.empty()) {
+      // Nothing clears this terminal: every cell is sent.
+      row_ = col_ = -1;
+      shown_.assign(cells.size(), Cell{0xFF, 0xFF});
+      for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == shown_[i]) shown_[i].ch = 0;
+      }
+    } else {
+      out += s_.clear;
+      row_ = col_ = 0;
+      shown_.assign(cells.size(), Cell{});
+    }
   }
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {

@@ -94,6 +94,14 @@ TEST(CellWriter, TheLastCellIsLeftAloneWhereWritingItWouldScroll) {
   EXPECT_EQ(writer.Update(g.cells, g.cols, g.rows, true).substr(13), "\x1b[4;19HX");
 }
 
+TEST(CellWriter, WithoutAClearEveryCellIsSent) {
+  TerminalStrings s = Xterm();
+  s.clear.clear();
+  CellWriter writer(s, false, LooksFor(256));
+  std::vector<Cell> cells(6);
+  EXPECT_EQ(writer.Update(cells, 3, 2, true), "\x1b(B\x1b[m\x1b[1;1H   \x1b[2;1H   ");
+}
+
 TEST(CellWriter, ReleaseEndsTheLookAndTheNextFrameRepaints) {
   CellWriter writer(Xterm(), false, LooksFor(256));
   Grid g;
