@@ -141,6 +141,14 @@ TEST_F(EditScreenFixture, PageKeysAndTheEnds) {
   EXPECT_EQ(h().current_field, 1);
 }
 
+TEST_F(EditScreenFixture, TheTopMenuHintStaysAfterScrollingSideways) {
+  Run({KeyRight, KeyRight, KeyF1});
+  ASSERT_EQ(h().left_column, 14);
+  std::string top;
+  for (int c = 2; c <= 18; ++c) top += static_cast<char>(ui.display.CharAt(1, c));
+  EXPECT_EQ(top, "[ Esc ]..Top Menu");
+}
+
 TEST_F(EditScreenFixture, HighlightFollowsTheCurrentField) {
   Run({KeyRight, KeyF1});
   EXPECT_EQ(ui.display.AttrAt(3, 7), 0x07);  // the old field is plain again
