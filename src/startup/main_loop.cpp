@@ -187,9 +187,9 @@ void ShowFieldHelp(Program& p, int n) {
 void ShowMenuHint(Ui& ui, int code) {
   const int row = HintRow(ui);
   if (row == 0) return;
-  const char* hint = code == kConfirmMenuCode ? "Y yes  N no  Enter the one shown  Esc no"
-                     : code == kPortMenuCode  ? "1 or 2 the port  Esc back"
-                                             : "Arrows move  Enter open  letter its item  Esc back";
+  const char* hint = "Arrows move  Enter open  bright letter: that item  Esc back";
+  if (code == kConfirmMenuCode) hint = "Y yes  N no  Enter: the one shown  Esc no";
+  if (code == kPortMenuCode) hint = "1 or 2: the port  Esc back";
   ui.display.SetColour(7, 0);
   ui.display.PrintAt(row, 1, PadRight(ui.display.cols, hint));
 }
