@@ -116,7 +116,7 @@ void DrawPage(Ui& ui, const Screen& screen, const ScreenView& view, const PageLi
     if (row > bottom) break;
     d.PrintAt(row, h.view_column, DrawPageLine(ui, screen, view, line(l), h.fixed_width));
   }
-  for (int row = h.view_row + height + 1; row < d.rows - 1 && row != HintRow(ui); ++row) {
+  for (int row = h.view_row + height + 1; row < d.rows - 1; ++row) {
     d.PrintAt(row, 1, std::string(d.cols, ' '));
   }
 }
