@@ -155,6 +155,22 @@ TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
   EXPECT_EQ(second.find("\u250C"), std::string::npos);
 }
 
+// The cursor is put where the screen memory has it and shown in its shape
+// only while it is visible.
+TEST_F(PtyConsole, CursorShownWhereAndAsAsked) {
+  std::vector<Cell> cells(80 * 25);
+  size_t mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, true, false});
+  std::string shown = OutputWith(mark, "\x1b[?25h");
+  EXPECT_NE(shown.find("\x1b[6;18H"), std::string::npos) << shown;
+  mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, true, true});
+  EXPECT_NE(OutputWith(mark, "\x1b[?12;25h").find("\x1b[?12;25h"), std::string::npos);
+  mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, false, false});
+  EXPECT_NE(OutputWith(mark, "\x1b[?25l").find("\x1b[?25l"), std::string::npos);
+}
+
 // Waits for a key on a terminal whose far side has gone away.
 void WaitOnLostTerminal() {
   alarm(10);  // a wait that never ends fails the test instead of hanging it
