@@ -134,12 +134,13 @@ std::optional<double> Number(std::string_view text) {
 enum class Match { kNone, kSame, kExact };
 
 // Exact, or the same value: without the blanks a right-aligned field puts
-// before it, or the same number written with other digits (3 for 3.000).
+// before it, in other case (a list item), or the same number written with
+// other digits (3 for 3.000).
 Match Compare(std::string_view now, std::string_view value) {
   if (now == value) return Match::kExact;
   if (value.empty() || value[0] == ' ') return Match::kNone;
   const std::string shown = LeftTrimmed(now);
-  if (shown == value) return Match::kSame;
+  if (ToUpper(shown) == ToUpper(value)) return Match::kSame;
   const std::optional<double> a = Number(shown);
   const std::optional<double> b = Number(value);
   return a && b && *a == *b && (shown[0] == '-') == (value[0] == '-') ? Match::kSame : Match::kNone;

@@ -157,13 +157,30 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     }
   }
   CloneImage work = image;
+  // One value can change how another shows (the group digit in the codes):
+  // what a pass refuses is entered again after the others, while that helps.
+  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
   std::vector<std::pair<int, const SettingLine*>> entered;
-  for (const auto& [index, line] : by_field) {
-    const EntryResult r = EnterValue(model, def, reserve_mode, work, index, line->value);
-    if (r.accepted) {
-      entered.emplace_back(index, line);
-    } else {
-      refused.push_back({line->line, line->key, line->value, r.reason});
+  std::vector<std::string> reasons;
+  for (;;) {
+    std::vector<std::pair<int, const SettingLine*>> failed;
+    reasons.clear();
+    for (const auto& [index, line] : pending) {
+      const EntryResult r = EnterValue(model, def, reserve_mode, work, index, line->value);
+      if (r.accepted) {
+        entered.emplace_back(index, line);
+      } else {
+        failed.emplace_back(index, line);
+        reasons.push_back(r.reason);
+      }
+    }
+    if (failed.empty() || failed.size() == pending.size()) break;
+    pending = std::move(failed);
+  }
+  if (entered.size() < by_field.size()) {
+    for (size_t i = 0; i < pending.size(); ++i) {
+      refused.push_back(
+          {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
     }
   }
   // An entry can move another field (a receive value its transmit partner):
@@ -176,7 +193,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
       } else {
         refused.push_back({line->line, line->key, line->value,
                            "another line of the file changes it to \"" +
-                               FieldValue(model, def, work, index) + "\""});
+                               Trim(FieldValue(model, def, work, index)) + "\""});
       }
     }
   }
