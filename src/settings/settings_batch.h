@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 

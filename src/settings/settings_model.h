@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/field_roles.h"
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 

@@ -16,7 +16,7 @@
 
 #include "image/clone_image.h"
 #include "settings/settings_model.h"
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 
