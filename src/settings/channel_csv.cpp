@@ -374,7 +374,9 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
     }
   }
   CloneImage work = image;
+  std::map<int, bool> row_refused;  // one reason per row: the first
   for (const Refusal& r : ApplySettings(model, def, reserve_mode, work, lines)) {
+    if (!row_refused.emplace(r.line, true).second) continue;
     const auto it = by_key_line.find(r.key + "@" + std::to_string(r.line));
     const std::string location =
         it == by_key_line.end() ? "" : std::to_string(model.fields[it->second.index].record + 1);

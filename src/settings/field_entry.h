@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "settings/settings_model.h"
-#include "definition/definition.h"
 
 namespace lmr {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "settings/field_roles.h"
 #include "definition/definition.h"
+#include "settings/field_roles.h"
 
 namespace lmr {
 

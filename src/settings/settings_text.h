@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "settings/settings_model.h"
-#include "definition/definition.h"
 
 namespace lmr {
 
