@@ -127,12 +127,6 @@ bool IsLineAddress(int address) {
   return address >= 0 && address < kImageSize && address % kLineLength == 0;
 }
 
-bool TakeLine(int& address) {
-  bool is_line = IsLineAddress(address);
-  address += kLineLength;
-  return is_line;
-}
-
 bool NextLineAddress(int& address) {
   address += kLineLength;
   return address != kImageSize;

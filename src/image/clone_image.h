@@ -49,7 +49,6 @@ struct FileHeader {
 FileHeader FileHeaderFields(const CloneImage& image, char radio_type);
 
 bool IsLineAddress(int address);
-bool TakeLine(int& address);
 bool NextLineAddress(int& address);
 int UploadStartAddress(bool reserve_mode);
 
