@@ -6,14 +6,13 @@
 
 #include "files/clone_file.h"
 #include "image/conversions.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "settings/channel_csv.h"
 #include "settings/settings_text.h"
 
 namespace lmr {
 namespace {
-
-constexpr int kFileNotFound = 53;
 
 std::string ErrorLine(const Definition& def, const std::string& path, int code) {
   std::string message = code >= 1 && code <= kMessageCount ? ToUtf8(Trim(def.messages[code])) : "";
@@ -31,25 +30,20 @@ int Load(CloneImage& image, const Definition& def, const std::string& path) {
 }
 
 // Loads file, or the default image when file is empty (or, with
-// missing_is_new, does not exist): from the current directory, then from
-// the program's data files. Reports a failure; false then.
+// missing_is_new, does not exist). Reports a failure; false then.
 bool LoadImage(CloneImage& image, const Definition& def, const SettingsFiles& files,
                const std::string& file, bool missing_is_new = false) {
   SetImageStart(image, 0);
   if (!file.empty()) {
     const int r = Load(image, def, file);
-    if (r == 0 || !(missing_is_new && r == kFileNotFound)) {
+    if (r == 0 || !(missing_is_new && r == kErrFileNotFound)) {
       if (r != 0) Fail(ErrorLine(def, file, r));
       NormalizeImage(image, def.model_code);
       return r == 0;
     }
   }
-  int r = Load(image, def, files.image_name);
-  std::string path = files.image_name;
-  if (r != 0 && !files.image_name.empty() && files.image_name[0] != '/') {
-    path = FindDataFile(files.program_dir, files.image_name);
-    r = Load(image, def, path);
-  }
+  std::string path;
+  const int r = files.load_default_image(image, path);
   if (r != 0) Fail(ErrorLine(def, path, r));
   NormalizeImage(image, def.model_code);
   return r == 0;

@@ -5,17 +5,20 @@
 // in one line on stderr.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "definition/definition.h"
+#include "image/clone_image.h"
 
 namespace lmr {
 
 struct SettingsFiles {
-  std::string program_dir;      // where the default image is looked for second
-  std::string image_name;       // the default image
   std::string definition_name;  // named in the export's header line
   bool reserve_mode = false;
+  // Loads the default image as start-up finds it; path is the name last
+  // tried. Returns the error number.
+  std::function<int(CloneImage& image, std::string& path)> load_default_image;
 };
 
 // def is the definition as read, before ApplyAdjustments. An empty file

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 
 #include "image/conversions.h"
@@ -144,7 +145,9 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   std::vector<Refusal> refused;
   std::map<int, const SettingLine*> by_field;  // in the order of the fields
   for (const SettingLine& line : lines) {
-    const int index = model.Find(line.key);
+    std::string key = line.key;  // keys are lower-case; accept them in any case
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int index = model.Find(key);
     auto refuse = [&](std::string reason) {
       refused.push_back({line.line, line.key, line.value, std::move(reason)});
     };

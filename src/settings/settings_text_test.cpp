@@ -139,7 +139,7 @@ TEST(SettingsText, ValuesAsPeopleWriteThemAreTaken) {
   const std::string text =
       "channels.01.receive-mhz = 146.52\n"
       "channels.01.transmit-mhz = <-\n"
-      "channels.02.pwr=low\n"
+      "Channels.02.PWR=low\n"
       "  general.squelch-level.value   = 3\n"
       "general.home-channel.value = 2\n"
       "channels.01.scan-lists = 1_3_5_7\n"

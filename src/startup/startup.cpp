@@ -77,7 +77,10 @@ bool IsSettingsCommand(BatchCommand c) {
 
 // The settings commands take the definition as read; -1 for other commands.
 int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition& def) {
-  const SettingsFiles files{s.program_dir, s.image_name, s.definition_name, s.reserve_mode};
+  const SettingsFiles files{s.definition_name, s.reserve_mode,
+                            [&def, &s](CloneImage& image, std::string& path) {
+                              return LoadDefaultImage(image, def, s, {}, &path);
+                            }};
   switch (cl.batch) {
     case BatchCommand::Export:
       return RunExport(def, files, cl.batch_file);
