@@ -156,6 +156,20 @@ TEST(SettingsText, ValuesAsPeopleWriteThemAreTaken) {
   EXPECT_EQ(value("channels.01.tx-tone"), "023N");  // followed its linked receive tone
 }
 
+TEST(SettingsText, LeadingBlanksAreWrittenWhereTheyBelongToTheValue) {
+  CloneImage image = SourceImage("data/lmrconfig.INI");
+  ASSERT_TRUE(
+      EnterValue(model, def, false, image, model.Find("channels.06.name"), "  ch07").accepted);
+  const std::string text = Export(image, false);
+  EXPECT_NE(text.find("\nchannels.06.name =   ch07\n"), std::string::npos);
+  EXPECT_NE(text.find("\ngeneral.home-channel.value = 1\n"), std::string::npos);
+  CloneImage other = SourceImage("examples/site-b-uhf.cln");
+  ASSERT_EQ(Refusals(ImportSettings(model, def, false, other, "channels.06.name =   ch07\n")), "");
+  EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "  ch07");
+  ASSERT_EQ(Refusals(ImportSettings(model, def, false, other, "channels.06.name = ch07\n")), "");
+  EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "ch07");
+}
+
 TEST(SettingsText, AValueTheFieldShowsChangesNothing) {
   CloneImage image = SourceImage("data/lmrconfig.INI");
   image.bytes[0x020] ^= 0x0F;  // a derived byte the millisecond values rewrite
