@@ -118,10 +118,9 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
   for (const FieldDifference& d : c.fields) {
     out += d.key + ": " + ToUtf8(d.a) + " -> " + ToUtf8(d.b) + "\n";
   }
-  if (c.unreached_bytes > 0) {
-    out += std::to_string(c.unreached_bytes) +
-           (c.unreached_bytes == 1 ? " byte differs" : " bytes differ") +
-           " where no field reaches\n";
+  if (c.unshown_bytes > 0) {
+    out += std::to_string(c.unshown_bytes) +
+           (c.unshown_bytes == 1 ? " byte differs" : " bytes differ") + " that no field shows\n";
   }
   if (WriteOutput(out) != 0) return 2;
   return out.empty() ? 0 : 1;

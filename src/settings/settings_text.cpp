@@ -30,19 +30,13 @@ std::string TrimSpaceRight(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-// The screen reach of every offered field.
-std::vector<bool> ReachedBytes(const SettingsModel& model, const Definition& def,
-                               bool reserve_mode) {
-  std::vector<bool> reached(kImageSize, false);
-  for (const SettingField& f : model.fields) {
-    if (!Offered(f, reserve_mode)) continue;
-    const ScreenField& field = def.screens[f.code - 60].fields[f.field];
-    const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
-    for (int a : ReachedAddresses(r, f.record)) {
-      if (a >= 0 && a < kImageSize) reached[a] = true;
-    }
+// Marks the bytes the field reaches.
+void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
+  const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+  const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
+  for (int a : ReachedAddresses(r, f.record)) {
+    if (a >= 0 && a < kImageSize) reached[a] = true;
   }
-  return reached;
 }
 
 }  // namespace
@@ -230,16 +224,17 @@ std::string RefusalText(std::string_view source, const Refusal& r) {
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
+  std::vector<bool> explained(kImageSize, false);  // reached by a field listed
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
     c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, reserve_mode, a, index),
                         CanonicalValue(model, def, reserve_mode, b, index)});
+    MarkReach(def, model.fields[i], explained);
   }
-  const std::vector<bool> reached = ReachedBytes(model, def, reserve_mode);
   for (int at = 0; at < kImageSize; ++at) {
-    if (!reached[at] && a.bytes[at] != b.bytes[at]) ++c.unreached_bytes;
+    if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;
   }
   return c;
 }

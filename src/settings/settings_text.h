@@ -75,7 +75,10 @@ struct FieldDifference {
 
 struct Comparison {
   std::vector<FieldDifference> fields;
-  int unreached_bytes = 0;  // bytes that differ where no offered field reaches
+  // Bytes that differ where no field listed reaches: outside every field,
+  // or behind a field that shows the same (a tone switched OFF keeps its
+  // tone).
+  int unshown_bytes = 0;
 };
 
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,

@@ -207,18 +207,23 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
   EXPECT_EQ(image.bytes, before.bytes);
 }
 
-TEST(SettingsText, CompareListsDifferingFieldsAndUnreachedBytes) {
+TEST(SettingsText, CompareListsDifferingFieldsAndCountsTheBytesNoFieldShows) {
   const CloneImage a = SourceImage("data/lmrconfig.INI");
   CloneImage b = a;
   EXPECT_TRUE(CompareImages(model, def, false, a, b).fields.empty());
   ASSERT_TRUE(EnterValue(model, def, false, b, model.Find("channels.03.name"), "PUMP").accepted);
-  b.bytes[0x01B] ^= 1;  // a byte no field shows
+  b.bytes[0x01B] ^= 1;  // a byte no field reaches
+  // Channel 5's tones are OFF; the tone they keep changes.
+  ASSERT_EQ(Trim(FieldValue(model, def, b, model.Find("channels.05.rx-tone"))), "OFF");
+  const SettingField& tone = model.fields[model.Find("channels.05.rx-tone")];
+  const ScreenField& field = def.screens[tone.code - 60].fields[tone.field];
+  b.bytes[ResolveField(def.field_table, tone.code, field.field_kind, tone.record).address + 1] ^= 1;
   const Comparison c = CompareImages(model, def, false, a, b);
   ASSERT_EQ(c.fields.size(), 1u);
   EXPECT_EQ(c.fields[0].key, "channels.03.name");
   EXPECT_EQ(c.fields[0].a, "RPT-1");
   EXPECT_EQ(c.fields[0].b, "PUMP");
-  EXPECT_EQ(c.unreached_bytes, 1);
+  EXPECT_EQ(c.unshown_bytes, 2);
 }
 
 TEST(SettingsText, Utf8AtTheEdge) {
