@@ -121,6 +121,7 @@ std::vector<Press> Toggling(std::string_view shown, std::string_view value) {
 
 // A plain decimal number: optional sign, digits, at most one point.
 std::optional<double> Number(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
   if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
       text.find('.') != text.rfind('.') || text == ".") {
@@ -128,7 +129,7 @@ std::optional<double> Number(std::string_view text) {
   }
   double x = 0;
   std::from_chars(text.data(), text.data() + text.size(), x);
-  return x;
+  return negative ? -x : x;
 }
 
 enum class Match { kNone, kSame, kExact };
@@ -143,7 +144,7 @@ Match Compare(std::string_view now, std::string_view value) {
   if (ToUpper(shown) == ToUpper(value)) return Match::kSame;
   const std::optional<double> a = Number(shown);
   const std::optional<double> b = Number(value);
-  return a && b && *a == *b && (shown[0] == '-') == (value[0] == '-') ? Match::kSame : Match::kNone;
+  return a && b && *a == *b ? Match::kSame : Match::kNone;
 }
 
 struct Attempt {
@@ -164,8 +165,9 @@ std::string FieldValue(const SettingsModel& model, const Definition& def, const 
                        int index) {
   const SettingField& f = model.fields[index];
   std::string shown = ShownText(def, image, f);
-  if (f.partner >= 0 && Trim(shown) == kLinkMark)
+  if (f.partner >= 0 && Trim(shown) == kLinkMark) {
     shown = ShownText(def, image, model.fields[f.partner]);
+  }
   return shown;
 }
 

@@ -1,7 +1,6 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 
