@@ -41,10 +41,10 @@ bool IsNavigationNoOp(const KeyCode& key) {
 }
 
 // Writes the field's freshly formatted value into the page line.
-void Reformat(EditContext& ctx, int code, const Screen& screen, ScreenView& view, int f, int record,
+void Reformat(EditContext& ctx, int code, const ScreenField& field, int width, int record,
               std::string& line) {
   FieldSource source{ctx.image, ctx.def.field_table, ctx.def.radio_type, code};
-  view.widths[f - 1] = PutField(source, screen.fields[f - 1], view.Width(f), record, line);
+  PutField(source, field, width, record, line);
 }
 
 }  // namespace
@@ -112,15 +112,15 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
       EditField(ctx, field.field_kind, record, text, key);
-      Reformat(ctx, code, screen, view, view.current_field, record, line);
+      Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
       if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {
         const int partner = field.field_kind == 71 ? 73 : 74;
         auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
                                [&](const ScreenField& f) { return f.field_kind == partner; });
         if (it != screen.fields.end()) {
-          Reformat(ctx, code, screen, view, static_cast<int>(it - screen.fields.begin()) + 1,
-                   record, line);
+          const int partner_field = static_cast<int>(it - screen.fields.begin()) + 1;
+          Reformat(ctx, code, *it, view.Width(partner_field), record, line);
         }
       }
       d.SetColour(7, 0);
