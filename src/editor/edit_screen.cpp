@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/conversions.h"
-#include "image/format.h"
+#include "fields/field_kinds.h"
 #include "platform/paths.h"
 #include "screen/display.h"
 #include "screen/keys.h"
@@ -114,8 +114,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       EditField(ctx, field.field_kind, record, text, key);
       Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
-      if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {
-        const int partner = field.field_kind == 71 ? 73 : 74;
+      const int partner = TransmitKindOf(field.field_kind);
+      if (code == 61 && partner != 0) {
         auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
                                [&](const ScreenField& f) { return f.field_kind == partner; });
         if (it != screen.fields.end()) {

@@ -82,12 +82,12 @@ int ScrollToLine(const Ui& ui, const Screen& screen, const ScreenView& view) {
 
 int PutField(const FieldSource& source, const ScreenField& field, int width, int record,
              std::string& line) {
-  std::string text = FormatField(source, field.field_kind, record, width);
+  const auto [text, shown] = FormatField(source, field.field_kind, record, width);
   size_t at = static_cast<size_t>(std::max(0, field.column - 1));
-  if (at >= line.size()) return width;
-  size_t n = std::min({static_cast<size_t>(std::max(0, width)), text.size(), line.size() - at});
+  if (at >= line.size()) return shown;
+  size_t n = std::min({static_cast<size_t>(std::max(0, shown)), text.size(), line.size() - at});
   line.replace(at, n, text.substr(0, n));
-  return width;
+  return shown;
 }
 
 }  // namespace lmr

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "definition/definition.h"
-#include "image/format.h"
+#include "fields/format.h"
 #include "screen/ui.h"
 
 namespace lmr {

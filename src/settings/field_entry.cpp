@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editor/edit_field.h"
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "platform/console.h"
 
 namespace lmr {
@@ -42,8 +42,7 @@ const ScreenField& FieldOf(const Definition& def, const SettingField& f) {
 std::string Shown(const Definition& def, const CloneImage& image, const SettingField& f) {
   const ScreenField& field = FieldOf(def, f);
   const FieldSource source{image, def.field_table, def.radio_type, f.code};
-  int width = field.width;
-  return FormatField(source, field.field_kind, f.record, width);
+  return FormatField(source, field.field_kind, f.record, field.width).text;
 }
 
 std::string LeftTrimmed(std::string_view text) {

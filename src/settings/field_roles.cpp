@@ -1,20 +1,24 @@
 #include "settings/field_roles.h"
 
+#include <algorithm>
+
+#include "fields/field_kinds.h"
+
 namespace lmr {
 
 ChannelRole ChannelRoleOf(int kind) {
-  switch (kind) {
-    case 71:
+  switch (KindOf(kind).role) {
+    case Role::kReceiveFrequency:
       return ChannelRole::kReceiveFrequency;
-    case 73:
+    case Role::kTransmitFrequency:
       return ChannelRole::kTransmitFrequency;
-    case 72:
+    case Role::kReceiveTone:
       return ChannelRole::kReceiveTone;
-    case 74:
+    case Role::kTransmitTone:
       return ChannelRole::kTransmitTone;
-    case 93:
+    case Role::kName:
       return ChannelRole::kName;
-    case 79:
+    case Role::kPowerLevel:
       return ChannelRole::kPower;
     default:
       return ChannelRole::kNone;
@@ -34,39 +38,9 @@ ChannelRole LinkedRole(ChannelRole role) {
 
 std::vector<int> ReachedAddresses(const ResolvedField& field, int record) {
   std::vector<int> addresses;
-  const int length = field.kind >= 169 || (field.kind >= 21 && field.kind <= 30) ? 1 : field.length;
-  for (int i = 0; i < length; ++i) addresses.push_back(field.address + i);
-  // Bytes a rule reads or writes besides its own.
-  switch (field.kind) {
-    case 161:
-    case 162:
-    case 163:
-    case 164:
-    case 165:
-    case 166:
-    case 167:
-    case 168:
-      addresses.push_back(field.address - 8);  // the derived companion byte
-      break;
-    case 90:
-    case 96:
-      addresses.push_back(field.address - 1);
-      break;
-    case 70:
-      addresses.push_back(0x01C);
-      break;
-    case 64:
-      addresses.push_back(0x01D);
-      break;
-    case 110:
-      addresses.push_back(0x306 + 8 * record);
-      break;
-    case 136:
-      addresses.push_back(0x053 + 4 * record);
-      break;
-    default:
-      break;
-  }
+  for (const auto& [address, bit] : CoveredBits(field, record)) addresses.push_back(address);
+  std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
   return addresses;
 }
 

@@ -1,6 +1,6 @@
-// What a field's value is, for the readers and writers of settings outside
-// the editor: the channel values the CSV columns name, the link mark of the
-// transmit values and the image bytes a field reaches.
+// What the settings need of the field kinds: the channel values the CSV
+// columns name, the link mark of the transmit values and the image bytes a
+// field reaches.
 #pragma once
 
 #include <string_view>
@@ -29,7 +29,7 @@ ChannelRole LinkedRole(ChannelRole role);
 
 inline constexpr std::string_view kLinkMark = "<-";
 
-// The image addresses whose bytes the resolved field reads or writes.
+// The image addresses whose bits the resolved field covers, in order.
 std::vector<int> ReachedAddresses(const ResolvedField& field, int record);
 
 }  // namespace lmr

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "fields/field_kinds.h"
 #include "image/conversions.h"
-#include "image/format.h"
 
 namespace lmr {
 namespace {
@@ -103,12 +103,6 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
   return KeyWords(parts);
 }
 
-bool HasRule(const Definition& def, int code, int kind, int record, int width) {
-  static const CloneImage blank{};
-  const FieldSource source{blank, def.field_table, def.radio_type, code};
-  return !FormatField(source, kind, record, width).empty();
-}
-
 void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
                bool reserve_only) {
   const Screen& screen = def.screens[code - 60];
@@ -138,8 +132,7 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
-      if (resolved.blocked || resolved.kind == 0) continue;
-      if (!HasRule(def, code, field.field_kind, r, field.width)) continue;
+      if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
       const std::string heading = headings[f].empty() ? std::to_string(f + 1) : headings[f];
       SettingField s;
       s.key = title + "." + Unique(seen, labels[f] + "." + heading);

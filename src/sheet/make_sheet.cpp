@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "screen/status.h"
 
 namespace lmr {
