@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/edit_field.h"
+#include "fields/field_kinds.h"
 #include "fields/format.h"
 #include "image/conversions.h"
 #include "platform/console.h"
@@ -146,6 +147,22 @@ Match Compare(std::string_view now, std::string_view value) {
   return a && b && *a == *b ? Match::kSame : Match::kNone;
 }
 
+// "the list is A, B, C" for a list field, else "".
+std::string ListHint(const Definition& def, const SettingField& f) {
+  const ScreenField& field = FieldOf(def, f);
+  const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
+  const FieldKind& kind = KindOf(r.kind);
+  const std::string_view items = ChoiceList(r.kind, def.radio_type);
+  if (kind.item_width <= 0 || items.empty()) return "";
+  std::string hint;
+  for (size_t at = 0; at + kind.item_width <= items.size(); at += kind.item_width) {
+    const std::string item = Trim(items.substr(at, kind.item_width));
+    if (item.empty() || item.find_first_not_of('*') == std::string::npos) continue;
+    hint += (hint.empty() ? "" : ", ") + item;
+  }
+  return hint.empty() ? "" : "; the list is " + hint;
+}
+
 struct Attempt {
   CloneImage image;
   Match match = Match::kNone;
@@ -226,7 +243,7 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, bool r
   }
   if (!best) {
     if (!other.empty()) return {false, false, "the field takes it as \"" + other + "\""};
-    return {false, false, "not a value of this field"};
+    return {false, false, "not a value of this field" + ListHint(def, f)};
   }
   if (best->result == before) return {true, false, ""};
   image = best->image;
