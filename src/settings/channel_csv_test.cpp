@@ -58,6 +58,21 @@ TEST(ChannelCsv, ExportWritesTheChannelsInUse) {
   EXPECT_EQ(csv.find("\r\n8,"), std::string::npos);  // inhibited: not in use
 }
 
+TEST(ChannelCsv, TonesWithoutAModeOfTheLayoutAreWrittenAsCrossAndNamed) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  // Channel 1: receive tone 67.0, transmit tone none.
+  ASSERT_TRUE(
+      EnterValue(model, def, false, image, model.Find("channels.01.tx-tone"), "OFF").accepted);
+  std::vector<std::string> warnings;
+  const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
+  EXPECT_NE(csv.find("\r\n1,DISPATCH,151.625000,,0.000000,Cross,88.5,67.0,"), std::string::npos);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "location 1: tones TX OFF, RX 67.0 fit no Tone mode of the layout; "
+                          "written as Cross"});
+  CloneImage again = image;
+  EXPECT_NE(Import(again, csv).find("C:2: location 1: Tone \"Cross\""), std::string::npos);
+}
+
 TEST(ChannelCsv, ExportedAndImportedBackGivesTheChannelBytes) {
   const char* roles[] = {"name", "receive-mhz", "rx-tone", "transmit-mhz", "tx-tone", "pwr"};
   for (const char* name : kSourceImages) {
