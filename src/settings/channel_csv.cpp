@@ -228,7 +228,10 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::vector<CsvRecord> records = ParseCsv(text, /*skip_comments=*/true);
   auto refuse = [&](int line, const std::string& what) {
-    refused.push_back(std::string(source) + ":" + std::to_string(line) + ": " + what);
+    // Cells are the file's own text: through code page 437 their control
+    // characters become glyphs, so a report never drives the terminal.
+    refused.push_back(std::string(source) + ":" + std::to_string(line) + ": " +
+                      ToUtf8(FromUtf8(what)));
   };
   if (records.empty()) {
     refuse(1, "no header line");

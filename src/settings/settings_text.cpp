@@ -12,6 +12,9 @@
 namespace lmr {
 namespace {
 
+// Passes over the refused values while each pass takes some of them.
+constexpr int kMaxPasses = 4;
+
 bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
@@ -158,7 +161,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
   std::vector<std::pair<int, const SettingLine*>> entered;
   std::vector<std::string> reasons;
-  for (;;) {
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::vector<std::pair<int, const SettingLine*>> failed;
     reasons.clear();
     for (const auto& [index, line] : pending) {
@@ -170,14 +173,13 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
         reasons.push_back(r.reason);
       }
     }
-    if (failed.empty() || failed.size() == pending.size()) break;
+    const bool settled = failed.empty() || failed.size() == pending.size();
     pending = std::move(failed);
+    if (settled) break;
   }
-  if (entered.size() < by_field.size()) {
-    for (size_t i = 0; i < pending.size(); ++i) {
-      refused.push_back(
-          {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
-    }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    refused.push_back(
+        {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
   }
   // An entry can move another field (a receive value its transmit partner):
   // what a later line changed is entered once more, then it must hold.
@@ -216,8 +218,10 @@ std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition
 }
 
 std::string RefusalText(std::string_view source, const Refusal& r) {
-  return std::string(source) + ":" + std::to_string(r.line) + ": " + r.key + ": \"" +
-         ToUtf8(r.value) + "\" refused: " + ToUtf8(r.reason);
+  // The key is the file's own text: through code page 437 its control
+  // characters become glyphs, so a report never drives the terminal.
+  return std::string(source) + ":" + std::to_string(r.line) + ": " + ToUtf8(FromUtf8(r.key)) +
+         ": \"" + ToUtf8(r.value) + "\" refused: " + ToUtf8(r.reason);
 }
 
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,

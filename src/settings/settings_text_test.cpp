@@ -192,7 +192,7 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
       "nonsense.key = 1\n"
       "general.home-channel.value = 30\n"
       "service.tx-high-power.value = 100\n"
-      "no equals sign\n"
+      "no equals \x1b[2J sign\n"
       "general.squelch-level.value = 0.1234\n";
   EXPECT_EQ(Refusals(ImportSettings(model, def, false, image, text)),
             "S:4: channels.01.receive-mhz: \"151.6251\" refused: not a value of this field\n"
@@ -201,7 +201,7 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
             "S:7: general.home-channel.value: \"30\" refused: the field takes it as \"24\"\n"
             "S:8: service.tx-high-power.value: \"100\" refused: a service screen setting: only "
             "in reserve mode (--reserve)\n"
-            "S:9: no equals sign: \"\" refused: not a KEY = VALUE line\n"
+            "S:9: no equals \xE2\x86\x90[2J sign: \"\" refused: not a KEY = VALUE line\n"
             "S:10: general.squelch-level.value: \"0.1234\" refused: the field takes it as "
             "\"0.000\"\n");
   EXPECT_EQ(image.bytes, before.bytes);
