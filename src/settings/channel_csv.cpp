@@ -80,25 +80,30 @@ std::vector<Channel> Channels(const SettingsModel& model, bool reserve_mode) {
   return channels;
 }
 
-// A decimal number of MHz as whole 10 Hz; nullopt when it is not one.
-std::optional<int64_t> ParseMhz(std::string_view text) {
+// A non-negative decimal number as a whole count of 10^-decimals (trailing
+// zeros beyond them allowed); nullopt when it is not one.
+std::optional<int64_t> ParseFixed(std::string_view text, int decimals) {
   const std::string t = Trim(text);
-  if (t.empty()) return std::nullopt;
   const size_t point = t.find('.');
   const std::string whole = t.substr(0, point);
   std::string fraction = point == std::string::npos ? "" : t.substr(point + 1);
-  while (fraction.size() > 5 && fraction.back() == '0') fraction.pop_back();
-  if (fraction.size() > 5 || (whole.empty() && fraction.empty())) return std::nullopt;
-  if (!std::all_of(whole.begin(), whole.end(), ::isdigit) ||
-      !std::all_of(fraction.begin(), fraction.end(), ::isdigit) || whole.size() > 6) {
+  while (static_cast<int>(fraction.size()) > decimals && fraction.back() == '0') {
+    fraction.pop_back();
+  }
+  if (static_cast<int>(fraction.size()) > decimals || (whole.empty() && fraction.empty()) ||
+      whole.size() > 6 || !std::all_of(whole.begin(), whole.end(), ::isdigit) ||
+      !std::all_of(fraction.begin(), fraction.end(), ::isdigit)) {
     return std::nullopt;
   }
-  int64_t mhz = 0;
-  if (!whole.empty()) std::from_chars(whole.data(), whole.data() + whole.size(), mhz);
-  int64_t part = 0;
-  fraction.resize(5, '0');
-  std::from_chars(fraction.data(), fraction.data() + fraction.size(), part);
-  return mhz * kUnitsPerMhz + part;
+  fraction.resize(decimals, '0');
+  int64_t n = 0;
+  for (char c : whole + fraction) n = n * 10 + (c - '0');
+  return n;
+}
+
+// Frequencies are whole 10 Hz: five decimals of MHz.
+std::optional<int64_t> ParseMhz(std::string_view text) {
+  return ParseFixed(text, 5);
 }
 
 std::string MhzText(int64_t units, int decimals) {
@@ -331,12 +336,12 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
     if (auto mode = header.Cell(row, "Tone")) {
       auto tone = [&](const char* column) -> std::string {
         const std::string cell = header.Cell(row, column).value_or("");
-        const std::optional<int64_t> hz = ParseMhz(cell);  // read as a decimal number
-        if (!hz || *hz % 10000 != 0) {
+        const std::optional<int64_t> tenths = ParseFixed(cell, 1);
+        if (!tenths) {
           fail(std::string(column) + " \"" + cell + "\" is not a tone in Hz");
           return "";
         }
-        return MhzText(*hz, 5).substr(0, MhzText(*hz, 5).find('.') + 2);
+        return std::to_string(*tenths / 10) + "." + std::to_string(*tenths % 10);
       };
       std::string rx, tx;
       if (mode->empty()) {
