@@ -14,6 +14,7 @@ enum class BatchCommand {
   Identify,
   Read,
   Write,
+  ListPorts,
   Export,
   ExportCsv,
   Import,
@@ -31,6 +32,9 @@ struct CommandLine {
   std::string com2_device = "/dev/ttyS1";
   std::string print_to;
   std::string trace_file;
+  std::string backup_dir;  // --backup-dir=DIR; empty: the user's state directory
+  bool no_backup = false;
+  bool no_verify = false;
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "image/conversions.h"
-#include "link/batch.h"
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,8 +16,10 @@
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
+#include "startup/list_ports.h"
 #include "startup/main_loop.h"
 #include "startup/program.h"
+#include "startup/radio_batch.h"
 #include "startup/sheet_batch.h"
 
 namespace lmr {
@@ -48,6 +49,9 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   s.com2_device = cl.com2_device;
   s.print_to = cl.print_to;
   s.trace_file = cl.trace_file;
+  s.backup_dir = cl.backup_dir;
+  s.backup = !cl.no_backup;
+  s.verify = !cl.no_verify;
   return s;
 }
 
@@ -195,6 +199,8 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
+  // Listing the ports needs no definition and opens none of them.
+  if (cl.batch == BatchCommand::ListPorts) return RunListPorts();
   if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
   // A missing definition is reported before the screen is taken over.
   std::string definition_text;

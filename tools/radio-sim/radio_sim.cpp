@@ -32,9 +32,10 @@ constexpr const char* kUsage =
     "  --received=FILE write the blocks a send delivers to FILE\n"
     "  --type=LETTER   the identity's type letter (default N)\n"
     "  --name=TEXT     the identity's name (default the image's name)\n"
-    "  --fault=NAME    misbehave: no-echo, echo-no-reply, wrong-model, non-bcd,\n"
-    "                  unknown-type, bad-checksum, count-8, address-008, missing-3f0,\n"
-    "                  noise, split, gap, hangup\n";
+    "  --fault=NAME    misbehave: no-echo, echo-no-reply, answer-no-echo,\n"
+    "                  wrong-model, non-bcd, unknown-type, bad-checksum, count-8,\n"
+    "                  address-008, missing-3f0, noise, split, gap, hangup,\n"
+    "                  bad-store (keeps the block at 0x050 of a send inverted)\n";
 
 struct Options {
   bool fast = false;
