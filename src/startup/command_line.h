@@ -8,7 +8,19 @@
 
 namespace lmr {
 
-enum class BatchCommand { None, Sheet, Identify, Read, Write, ListPorts };
+enum class BatchCommand {
+  None,
+  Sheet,
+  Identify,
+  Read,
+  Write,
+  ListPorts,
+  Export,
+  ExportCsv,
+  Import,
+  ImportCsv,
+  Diff
+};
 
 struct CommandLine {
   int com_port = 1;
@@ -26,8 +38,10 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;
-  std::string batch_file;  // FILE of --read, --write and --sheet
-  std::string error;       // an option that needs a value and has none
+  std::string batch_file;   // FILE of --read, --write, --sheet and --export[-csv];
+                            // SETTINGS or CSV of --import[-csv], A of --diff
+  std::string batch_file2;  // FILE of --import[-csv], B of --diff
+  std::string error;        // an option that needs a value and has none
 };
 
 // args are argv[1..]; at most nine arguments are taken. exists, when given,
