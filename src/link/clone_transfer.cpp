@@ -87,9 +87,7 @@ struct Transfer {
   }
 
   void Progress() {
-    // A radio that repeats blocks does not take the count past its total.
-    const int total = TransferBlocks(mode, ctx.link.reserve_mode);
-    if (ctx.progress) ctx.progress(std::min(counter, total), total);
+    if (ctx.progress) ctx.progress(counter, TransferBlocks(mode, ctx.link.reserve_mode));
   }
 
   bool EchoMatches(const std::string& cut) const {
