@@ -36,7 +36,7 @@ constexpr int kPasteGapMs = 1000;
 std::string Capability(const char* name) {
   const char* seq = tigetstr(name);
   if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return "";
-  return seq;
+  return WithoutPadding(seq);
 }
 
 int KeyCodeOf(const char* name) {
