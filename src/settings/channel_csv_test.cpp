@@ -97,7 +97,7 @@ TEST(ChannelCsv, ExportedAndImportedBackGivesTheChannelBytes) {
         EXPECT_EQ(Value(other, f.key), value) << name << " " << f.key;
         if (Trim(value) == "OFF" || value == "INHIBIT") continue;
         const ScreenField& field = def.screens[f.code - 60].fields[f.field];
-        for (int a : ReachedAddresses(
+        for (int a : CoveredAddresses(
                  ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record)) {
           EXPECT_EQ(other.bytes[a], original.bytes[a]) << name << " " << f.key << " at " << a;
         }

@@ -82,7 +82,7 @@ TEST(SettingsText, ImportOfAnExportGivesItsBytesWhereTheFieldsReachAndKeepsTheRe
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const SettingField& f = model.fields[i];
     const ScreenField& field = def.screens[f.code - 60].fields[f.field];
-    for (int a : ReachedAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
+    for (int a : CoveredAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
                                   f.record)) {
       readers[a].push_back(static_cast<int>(i));
     }
