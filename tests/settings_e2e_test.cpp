@@ -1,6 +1,7 @@
 // The settings commands as a script runs them: exit statuses, the files
 // they write and the files they leave alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,8 @@ TEST(SettingsE2e, ExitStatuses) {
   Write(nothing, "# no settings\n");
   const std::string csv = dir.Dir() + "/bad.csv";
   Write(csv, "Location,Frequency\n99,146.52\n");
+  const std::string pipe = dir.Dir() + "/pipe.csv";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     std::string args;
     int status;
@@ -116,6 +119,8 @@ TEST(SettingsE2e, ExitStatuses) {
       {"--import /nonexistent.txt " + good, 2, "/nonexistent.txt: "},
       {"--import " + ShellQuote(nothing) + " /nonexistent/dir/x.cln", 2,
        "/nonexistent/dir/x.cln: "},
+      {"--import-csv " + ShellQuote(pipe) + " " + good, 2, "a named pipe, not a file"},
+      {"--export /dev/null", 2, "/dev/null: Path/file access error (a device, not a file"},
       {"--export --bogus", 2, "unknown option --bogus"},
       {"--definition=missing --export", 2, "No Initial File."},
   };

@@ -14,10 +14,13 @@
 namespace lmr {
 namespace {
 
+// "PATH: MESSAGE (WORDS; ADVICE)": the definition's message, then the words.
 std::string ErrorLine(const Definition& def, const std::string& path, int code) {
-  std::string message = code >= 1 && code <= kMessageCount ? ToUtf8(Trim(def.messages[code])) : "";
-  if (message.empty()) message = "error " + std::to_string(code);
-  return path + ": " + message;
+  const int number = MessageNumber(code);
+  const std::string message =
+      number >= 1 && number <= kMessageCount ? ToUtf8(Trim(def.messages[number])) : "";
+  if (message.empty()) return path + ": " + ErrorSentence(code);
+  return path + ": " + message + " (" + ErrorSentence(code) + ")";
 }
 
 int Fail(const std::string& line) {
