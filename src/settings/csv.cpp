@@ -1,6 +1,15 @@
 #include "settings/csv.h"
 
 namespace lmr {
+namespace {
+
+// The characters of the line end at i: two for "\r\n", one for "\n" or a
+// lone "\r" (as some spreadsheets write).
+size_t LineEnd(std::string_view text, size_t i) {
+  return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+}
+
+}  // namespace
 
 std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
   std::vector<CsvRecord> records;
@@ -8,13 +17,13 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
   int line = 1;
   while (i < text.size()) {
     // A record starts here: skip empty lines and comments.
-    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      i += text[i] == '\r' ? 2 : 1;
+    if (text[i] == '\n' || text[i] == '\r') {
+      i += LineEnd(text, i);
       ++line;
       continue;
     }
     if (skip_comments && text[i] == '#') {
-      while (i < text.size() && text[i] != '\n') ++i;
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
       continue;
     }
     CsvRecord record;
@@ -30,7 +39,7 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
         } else if (c == '"') {
           quoted = false;
         } else {
-          if (c == '\n') ++line;
+          if (c == '\n' || (c == '\r' && LineEnd(text, i) == 1)) ++line;
           field += c;
         }
       } else if (c == '"') {
@@ -38,14 +47,14 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
       } else if (c == ',') {
         record.fields.push_back(std::move(field));
         field.clear();
-      } else if (c == '\n') {
+      } else if (c == '\n' || c == '\r') {
         break;
-      } else if (c != '\r') {
+      } else {
         field += c;
       }
     }
     if (i < text.size()) {
-      ++i;  // the line end
+      i += LineEnd(text, i);
       ++line;
     }
     record.fields.push_back(std::move(field));

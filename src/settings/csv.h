@@ -13,8 +13,8 @@ struct CsvRecord {
   std::vector<std::string> fields;
 };
 
-// The records of text; empty lines are skipped, and so are lines starting
-// with "#" when skip_comments is set.
+// The records of text; lines end in "\r\n", "\n" or "\r". Empty lines are
+// skipped, and so are lines starting with "#" when skip_comments is set.
 std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments);
 
 // One record as a line, ended by "\r\n".
