@@ -197,9 +197,9 @@ std::string ExportChannelCsv(const SettingsModel& model, const Definition& def, 
                          Value(model, def, image, c.receive_tone) +
                          " fit no Tone mode of the layout; written as Cross");
     }
-    out += CsvLine({location, ToUtf8(Value(model, def, image, c.name)), MhzText(*receive, 6),
-                    duplex, MhzText(offset, 6), mode, r_tone, c_tone, code, polarity, "FM",
-                    *receive % 500 == 0 ? "5.00" : "6.25", "",
+    const std::string name = c.name < 0 ? "" : FieldValue(model, def, image, c.name);
+    out += CsvLine({location, ToUtf8(name), MhzText(*receive, 6), duplex, MhzText(offset, 6), mode,
+                    r_tone, c_tone, code, polarity, "FM", *receive % 500 == 0 ? "5.00" : "6.25", "",
                     ToUtf8(Value(model, def, image, c.power)), ""});
   }
   return out;
@@ -212,9 +212,15 @@ struct Header {
   std::map<std::string, size_t> columns;
 
   std::optional<std::string> Cell(const CsvRecord& row, const char* name) const {
+    const std::optional<std::string> text = Text(row, name);
+    return text ? std::optional<std::string>(Trim(*text)) : std::nullopt;
+  }
+
+  // The cell without trailing blanks; leading ones belong to a name.
+  std::optional<std::string> Text(const CsvRecord& row, const char* name) const {
     auto it = columns.find(ToUpper(name));
     if (it == columns.end()) return std::nullopt;
-    return it->second < row.fields.size() ? Trim(row.fields[it->second]) : std::string();
+    return it->second < row.fields.size() ? TrimRight(row.fields[it->second]) : std::string();
   }
 };
 
@@ -261,6 +267,11 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
   std::map<int, int> rows_of_channel;           // record -> line
   for (size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& row = records[r];
+    // A spreadsheet writes a cleared row as its commas.
+    if (std::all_of(row.fields.begin(), row.fields.end(),
+                    [](const std::string& cell) { return Trim(cell).empty(); })) {
+      continue;
+    }
     const std::string location = *header.Cell(row, "Location");
     int n = 0;
     const auto [end, ec] = std::from_chars(location.data(), location.data() + location.size(), n);
@@ -294,7 +305,7 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
       entries.push_back({index, column, cell, std::move(value)});
     };
 
-    if (auto name = header.Cell(row, "Name")) set(channel->name, "Name", *name, FromUtf8(*name));
+    if (auto name = header.Text(row, "Name")) set(channel->name, "Name", *name, FromUtf8(*name));
     std::optional<int64_t> receive;
     if (auto freq = header.Cell(row, "Frequency")) {
       receive = ParseMhz(*freq);

@@ -39,6 +39,20 @@ TEST(Csv, QuotesWhatNeedsIt) {
   EXPECT_EQ(records[1].line, 5);
 }
 
+TEST(Csv, EveryKindOfLineEndEndsARecord) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string e = end;
+    const std::vector<CsvRecord> records =
+        ParseCsv("# note" + e + "a,b" + e + e + "\"x" + e + "y\",z" + e + "c" + e, true);
+    ASSERT_EQ(records.size(), 3u) << e.size();
+    EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(records[1].fields, (std::vector<std::string>{"x" + e + "y", "z"}));
+    EXPECT_EQ(records[1].line, 4);
+    EXPECT_EQ(records[2].fields, std::vector<std::string>{"c"});
+    EXPECT_EQ(records[2].line, 6);
+  }
+}
+
 TEST(ChannelCsv, ExportWritesTheChannelsInUse) {
   std::vector<std::string> warnings;
   const std::string csv =
@@ -158,6 +172,25 @@ TEST(ChannelCsv, MissingColumnsKeepTheChannelsValues) {
   EXPECT_EQ(Value(image, "channels.03.receive-mhz"), Value(before, "channels.03.receive-mhz"));
   EXPECT_EQ(Value(image, "channels.03.transmit-mhz"), Value(before, "channels.03.transmit-mhz"));
   EXPECT_EQ(Value(image, "channels.03.rx-tone"), Value(before, "channels.03.rx-tone"));
+}
+
+TEST(ChannelCsv, RowsOfEmptyCellsAreSkipped) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  // A spreadsheet writes a cleared row as its commas.
+  ASSERT_EQ(Import(image, "Location,Name,Power\r\n3,PUMP,\r\n,,\r\n , ,\r\n"), "");
+  EXPECT_EQ(Value(image, "channels.03.name"), "PUMP");
+}
+
+TEST(ChannelCsv, ANameKeepsItsLeadingBlanksBothWays) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  ASSERT_TRUE(
+      EnterValue(model, def, false, image, model.Find("channels.02.name"), "  YARD").changed);
+  std::vector<std::string> warnings;
+  const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
+  EXPECT_NE(csv.find("\r\n2,  YARD,"), std::string::npos) << csv;
+  CloneImage back = SourceImage("examples/fleet-dispatch.cln");
+  ASSERT_EQ(Import(back, csv), "");
+  EXPECT_EQ(back.bytes, image.bytes);
 }
 
 TEST(ChannelCsv, RowsTheRadioCannotHoldAreRefusedAndNothingIsSaved) {
