@@ -48,6 +48,28 @@ TEST(TerminalInput, APastedPathIsStoredWhole) {
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(target); })) << s.Screen();
 }
 
+// Pasted text goes into inputs only: pasted into the yes/no box it does not
+// answer it, and unsaved changes stay.
+TEST(TerminalInput, APasteDoesNotAnswerTheYesNoBox) {
+  TempDir dir;
+  TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
+  ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  ASSERT_TRUE(s.TypeMovingCursor("146.5")) << s.Screen();
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("146.50000")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"q"});
+  ASSERT_TRUE(s.WaitFor("Sure?")) << s.Screen();
+  s.Paste("y\ryes\r");
+  s.Keys({"n"});
+  ASSERT_TRUE(s.WaitGone("Sure?")) << s.Screen();
+  ASSERT_TRUE(s.Running()) << s.Screen();
+  s.Keys({"Escape"});  // the menu closes over the edit screen, the change still there
+  EXPECT_TRUE(s.WaitFor("146.50000")) << s.Screen();
+}
+
 TEST(TerminalInput, TenKeysInABurstAllAct) {
   TempDir dir;
   TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);

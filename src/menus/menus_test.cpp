@@ -77,6 +77,19 @@ TEST_F(MenuFixture, HotKeyRunsItsSelectionAndThenTheEnterBinding) {
   EXPECT_EQ(ui.menu_path, "6102");
 }
 
+// Pasted text is meant for an input: in a menu or a yes/no box it must not
+// choose an item or answer, so only the keys typed after it act.
+TEST_F(MenuFixture, PastedTextChoosesNothing) {
+  ui.menu_path = "61";
+  console.Paste("a\r");
+  console.PushKeys({KeyDown});
+  while (!MenuStep(ui, queue, selection, ".A:m02:^E.^E:cp.^D:n0401.")) {
+  }
+  EXPECT_EQ(selection, 2);
+  EXPECT_EQ(ui.menu_path, "61");
+  EXPECT_EQ(console.PendingKeys(), 0u);
+}
+
 TEST_F(MenuFixture, JumpReplacesThePath) {
   ui.menu_path = "610020";
   RunKey(KeyEnter, ".^E:j63.");

@@ -40,6 +40,8 @@ class Console {
   // and kResizeScan say the terminal changed size (it is repainted already).
   static constexpr char kResizeScan = '\xFF';
   virtual std::string ReadKey(int timeout_ms) = 0;
+  // Whether the key ReadKey returned last came from a paste.
+  virtual bool Pasted() const { return false; }
   // File descriptor that becomes readable when a key is waiting, or -1.
   virtual int InputFd() const { return -1; }
   // Hands the terminal back (before a shell) and takes it again after.

@@ -151,6 +151,7 @@ class NcursesConsole : public Console {
   }
 
   std::string ReadKey(int timeout_ms) override {
+    pasted_ = false;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
@@ -189,9 +190,14 @@ class NcursesConsole : public Console {
       if (pasting_ && (got == KEY_CODE_YES || ch < 0x20 || ch == 0x7F)) continue;
       std::string key = got == KEY_CODE_YES ? KeyFromCurses(static_cast<int>(ch), extra_keys_)
                                             : KeyFromChar(static_cast<char32_t>(ch));
-      if (!key.empty()) return key;
+      if (!key.empty()) {
+        pasted_ = pasting_;
+        return key;
+      }
     }
   }
+
+  bool Pasted() const override { return pasted_; }
 
   int InputFd() const override { return in_fd_; }
 
@@ -330,6 +336,7 @@ class NcursesConsole : public Console {
   int paste_end_ = -1;
   std::string paste_on_, paste_off_;
   bool pasting_ = false;
+  bool pasted_ = false;     // the last key came from a paste
   std::vector<Cell> grid_;  // the last grid given to Present
   std::vector<Cell> view_;  // the grid at the terminal's size
   int grid_cols_ = 0;

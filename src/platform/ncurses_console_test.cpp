@@ -127,10 +127,14 @@ TEST_F(PtyConsole, PasteIsTypedText) {
   EXPECT_NE(OutputWith(0, "\x1b[?2004h").find("\x1b[?2004h"), std::string::npos);
   Send("\x1b[200~145.1\r\n\t\x1bOA25\x1b[201~");
   std::string typed;
-  for (int i = 0; i < 7; ++i) typed += console_->ReadKey(5000);
+  for (int i = 0; i < 7; ++i) {
+    typed += console_->ReadKey(5000);
+    EXPECT_TRUE(console_->Pasted()) << i;
+  }
   EXPECT_EQ(typed, "145.125");
   Send("\r");
   EXPECT_EQ(console_->ReadKey(5000), "\r");  // after the paste, Enter is a key again
+  EXPECT_FALSE(console_->Pasted());
   EXPECT_EQ(console_->ReadKey(0), "");
 }
 

@@ -38,7 +38,11 @@ std::string KeyToken(const KeyCode& key) {
 }
 
 std::string ReadKeyToken(Ui& ui) {
-  return KeyToken(WaitKey(ui));
+  for (;;) {
+    const bool pending = !ui.pending_key.empty();
+    const KeyCode key = WaitKey(ui);
+    if (pending || !ui.console->Pasted()) return KeyToken(key);
+  }
 }
 
 }  // namespace lmr

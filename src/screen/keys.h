@@ -16,7 +16,8 @@ struct Ui;
 // else the next one to come.
 KeyCode WaitKey(Ui& ui);
 // WaitKey turned into a script token: "^U" "^D" "^R" "^L" "^Q" "^E", the key
-// itself upper-cased, or "" for other extended keys.
+// itself upper-cased, or "" for other extended keys. Menus and yes/no boxes
+// read their keys so: pasted text, meant for an input, is passed over.
 std::string ReadKeyToken(Ui& ui);
 std::string KeyToken(const KeyCode& key);
 

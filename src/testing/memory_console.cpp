@@ -13,6 +13,7 @@ void MemoryConsole::Present(const std::vector<Cell>& cells, int, int, const Curs
 }
 
 std::string MemoryConsole::ReadKey(int timeout_ms) {
+  pasted_ = false;
   if (!ahead_.empty()) {
     std::string key = std::move(ahead_.front());
     ahead_.pop_front();
@@ -25,15 +26,24 @@ std::string MemoryConsole::ReadKey(int timeout_ms) {
   }
   std::string key = std::move(keys_.front());
   keys_.pop_front();
+  pasted_ = keys_pasted_.front();
+  keys_pasted_.pop_front();
   return key;
 }
 
 void MemoryConsole::PushKeys(const std::vector<std::string>& keys) {
   keys_.insert(keys_.end(), keys.begin(), keys.end());
+  keys_pasted_.insert(keys_pasted_.end(), keys.size(), false);
 }
 
 void MemoryConsole::Type(std::string_view text) {
   for (char c : text) keys_.emplace_back(1, c);
+  keys_pasted_.insert(keys_pasted_.end(), text.size(), false);
+}
+
+void MemoryConsole::Paste(std::string_view text) {
+  for (char c : text) keys_.emplace_back(1, c);
+  keys_pasted_.insert(keys_pasted_.end(), text.size(), true);
 }
 
 }  // namespace lmr

@@ -26,6 +26,10 @@ class MemoryConsole : public Console {
   void PushKeys(const std::vector<std::string>& keys);
   // Queues each character of text as a one-character key.
   void Type(std::string_view text);
+  // Queues the characters of text as a terminal pastes them: Pasted() is
+  // true while they are read.
+  void Paste(std::string_view text);
+  bool Pasted() const override { return pasted_; }
   size_t PendingKeys() const { return keys_.size(); }
   // A scripted key stands for a key pressed while the program waits: a read
   // with timeout 0 (a poll) never returns it. Type-ahead keys are already
@@ -44,6 +48,8 @@ class MemoryConsole : public Console {
   int rows_;
   bool rich_ = true;
   std::deque<std::string> keys_;
+  std::deque<bool> keys_pasted_;  // one per key of keys_
+  bool pasted_ = false;
   std::deque<std::string> ahead_;
   std::vector<Cell> presented_;
   int presents_ = 0;
