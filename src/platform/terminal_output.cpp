@@ -85,7 +85,10 @@ void CellWriter::SetLook(std::string& out, const Look& to) {
   Look from = look_;
   const bool plain_colours = (to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0);
   const bool off_rev = from.reverse && !to.reverse;
-  if ((from.bold && !to.bold) || (off_rev && !rmso_ends_rev_) || (plain_colours && s_.op.empty())) {
+  // The standout end may be the full reset (vt100): it ends reverse alone
+  // only where nothing else is on.
+  const bool rmso_alone = rmso_ends_rev_ && !from.bold && from.fg < 0 && from.bg < 0;
+  if ((from.bold && !to.bold) || (off_rev && !rmso_alone) || (plain_colours && s_.op.empty())) {
     out += s_.sgr0;
     from = Look{};
   } else if (off_rev) {

@@ -78,6 +78,27 @@ TEST(CellWriter, LooksOnTerminalsWithFewerColours) {
             "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1m\x1b[37m\x1b[40mA\x1b(B\x1b[mB");
 }
 
+// Terminals whose standout end is the full reset (vt100): ending reverse
+// video there ends bold too, so bold is sent again.
+TEST(CellWriter, EndingReverseKeepsBoldWhereTheStandoutEndResetsAll) {
+  TerminalStrings s;
+  s.clear = "\x1b[H\x1b[J";
+  s.cup = "\x1b[%i%p1%d;%p2%dH";
+  s.sgr0 = "\x1b[m\x0f";
+  s.bold = "\x1b[1m";
+  s.rev = "\x1b[7m";
+  s.smso = "\x1b[7m";
+  s.rmso = "\x1b[m";
+  CellWriter writer(s, false, LooksFor(0));
+  Grid g;
+  g.Put(0, 0, "A", 0x1F);  // bold and reverse
+  g.Put(0, 1, "B", 0x0F);  // bold
+  g.Put(0, 2, "C", 0x70);  // reverse
+  g.Put(0, 3, "D", 0x07);
+  EXPECT_EQ(writer.Update(g.cells, g.cols, g.rows, true),
+            "\x1b[m\x0f\x1b[H\x1b[J\x1b[1m\x1b[7mA\x1b[m\x0f\x1b[1mB\x1b[m\x0f\x1b[7mC\x1b[mD");
+}
+
 TEST(CellWriter, WithoutUnicodeLineDrawingIsAscii) {
   CellWriter writer(Xterm(), false, LooksFor(256));
   Grid g;
