@@ -367,6 +367,14 @@ std::unique_ptr<Console> OpenTerminalConsole(const TerminalSetup& setup) {
     return nullptr;
   }
   set_term(screen);
+  if (Capability("cup").empty()) {
+    // A terminal that cannot place the cursor cannot show the screens.
+    endwin();
+    delscreen(screen);
+    std::fclose(in);
+    std::fclose(out);
+    return nullptr;
+  }
   return std::make_unique<NcursesConsole>(screen, in, out, setup.in_fd, utf8);
 }
 

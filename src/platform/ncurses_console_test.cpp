@@ -214,6 +214,20 @@ TEST(PtyConsoleSlow, AFrameLargerThanTheTerminalTakesArrivesWhole) {
   std::setlocale(LC_ALL, "C");
 }
 
+// A terminal that cannot place the cursor cannot show the screens.
+TEST(PtyConsoleDumb, ATerminalWithoutCursorMovesIsRefused) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  EXPECT_EQ(OpenTerminalConsole(TerminalSetup{"dumb", slave, slave}), nullptr);
+  EXPECT_NE(OpenTerminalConsole(TerminalSetup{"vt100", slave, slave}), nullptr);
+  close(slave);
+  close(master);
+}
+
 // Waits for a key on a terminal whose far side has gone away.
 void WaitOnLostTerminal() {
   alarm(10);  // a wait that never ends fails the test instead of hanging it
