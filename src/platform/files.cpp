@@ -293,16 +293,17 @@ namespace {
 
 constexpr time_t kStaleAfterSeconds = 60;
 
-// ".NAME.DIGITS.tmp": the names CreateTemporary gives.
+// Temporaries are ".NAME" kTag "DIGITS.tmp": a form distinct enough that no
+// file of the user's or of another program is taken for one.
+constexpr std::string_view kTag = ".lmrconfig-";
+
 bool IsTemporaryName(std::string_view name) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() < 1 + 1 + 1 + 1 + kEnd.size() || name[0] != '.' || !name.ends_with(kEnd)) {
-    return false;
-  }
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kEnd)) return false;
   name.remove_suffix(kEnd.size());
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < 2 || dot + 1 == name.size()) return false;
-  return std::all_of(name.begin() + dot + 1, name.end(),
+  size_t tag = name.rfind(kTag);
+  if (tag == std::string_view::npos || tag < 2 || tag + kTag.size() == name.size()) return false;
+  return std::all_of(name.begin() + tag + kTag.size(), name.end(),
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -327,7 +328,7 @@ void RemoveStaleTemporaries(const std::string& directory) {
 std::string TemporaryName(const std::string& target, unsigned long tag) {
   std::string base = DirectoryAndName(target).second.substr(0, 200);
   std::string prefix = target.substr(0, target.size() - DirectoryAndName(target).second.size());
-  return prefix + "." + base + "." + std::to_string(tag) + ".tmp";
+  return prefix + "." + base + std::string(kTag) + std::to_string(tag) + ".tmp";
 }
 
 unsigned long TemporaryTag() {

@@ -229,19 +229,28 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
 }
 
 // What a save cut off by a crash left behind goes with the next save into
-// the directory; a temporary of a save still running, another file that
-// merely looks alike, and files of other names stay.
+// the directory; a temporary of a save still running, other files that
+// merely look alike (old ones of the same owner too) and files of other
+// names stay.
 TEST_F(FilesTest, NextSaveRemovesStaleTemporaries) {
-  const std::vector<std::string> stale = {".unit7.cln.123456.tmp", ".other.cln.9.tmp"};
-  const std::vector<std::string> kept = {".fresh.cln.77.tmp", ".x.tmp", ".a.b.tmp", "n.1.tmp",
+  const std::vector<std::string> stale = {".unit7.cln.lmrconfig-123456.tmp",
+                                          ".other.cln.lmrconfig-9.tmp"};
+  const std::vector<std::string> kept = {".fresh.cln.lmrconfig-77.tmp",
+                                         ".x.tmp",
+                                         ".a.b.tmp",
+                                         "n.1.tmp",
+                                         ".notes.2024.tmp",
+                                         ".other.cln.9.tmp",
+                                         ".a.lmrconfig-.tmp",
+                                         ".a.lmrconfig-1x.tmp",
                                          "unit7.cln"};
   for (const std::string& name : stale) Put(name, "complete copy");
   for (const std::string& name : kept) Put(name, "other");
   const timespec old_times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
-  for (const std::string& name : stale) {
+  for (const std::string& name : Names()) {
+    if (name.find("fresh") != std::string::npos) continue;
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), old_times, 0), 0);
   }
-  ASSERT_EQ(utimensat(AT_FDCWD, Path(".x.tmp").c_str(), old_times, 0), 0);
   ASSERT_EQ(WriteFileAtomically(Path("unit7.cln"), "new"), 0);
   std::vector<std::string> names = Names();
   std::sort(names.begin(), names.end());
