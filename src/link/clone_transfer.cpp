@@ -1,6 +1,7 @@
 #include "link/clone_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,7 @@ struct Transfer {
   std::string request_payload;  // model code and version as four bytes
   TransferDetail& detail;
   CloneImage work;  // receives into a copy, committed on completion
+  std::array<bool, kImageSize / kBlockSize> received{};  // blocks of work from the radio
   std::function<void(std::string_view)> trace;
   SerialPort port;
   std::string pending;
@@ -155,6 +157,7 @@ struct Transfer {
     }
     if (mode != TransferMode::ReceiveImage) return Fail(TransferFault::UnexpectedFrame);
     WriteBytes(work, detail.address, std::string_view(record).substr(3, kBlockSize));
+    received[detail.address / kBlockSize] = true;
     Progress();
     ++counter;
     ++detail.blocks;
@@ -201,6 +204,13 @@ struct Transfer {
         return Fail(TransferFault::UnexpectedFrame);
       }
       if (!ImageIsValid(work, model_code)) return Fail(TransferFault::Incomplete);
+      if (ctx.raw_receive) {
+        auto missing = std::find(received.begin(), received.end(), false);
+        if (missing != received.end()) {
+          detail.address = static_cast<int>(missing - received.begin()) * kBlockSize;
+          return Fail(TransferFault::MissingBlock);
+        }
+      }
       code = kCompleted;
       return;
     }

@@ -30,6 +30,7 @@ enum class TransferFault {
   BadBlock,           // a data block failed its checks: address
   UnexpectedFrame,    // a frame that does not belong here
   Incomplete,         // the radio's end frame left the image without its marker
+  MissingBlock,       // a raw receive ended without the block at address
   TimedOut,           // no frame for the time-out after blocks
 };
 
@@ -64,7 +65,8 @@ struct TransferContext {
   std::function<bool()> cancel{};
   int cancel_fd = -1;  // readable when cancel may have turned true; -1 if none
   // ReceiveImage keeps the radio's bytes as they came instead of normalising
-  // them: for backups and read-back comparisons.
+  // them, and completes only with every block: for backups and read-back
+  // comparisons.
   bool raw_receive = false;
 };
 

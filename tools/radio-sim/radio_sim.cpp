@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "  --fault=NAME    misbehave: no-echo, echo-no-reply, answer-no-echo,\n"
     "                  wrong-model, non-bcd, unknown-type, bad-checksum, count-8,\n"
     "                  address-008, missing-3f0, noise, split, gap, hangup,\n"
-    "                  bad-store (keeps the block at 0x050 of a send inverted)\n";
+    "                  bad-store (keeps the block at 0x050 of a send inverted),\n"
+    "                  dead-050 (keeps no block at 0x050 and leaves it out of read-outs)\n";
 
 struct Options {
   bool fast = false;
