@@ -392,7 +392,8 @@ bool NameUnnamed(const std::string& target, File& file) {
 int FillTemporary(File& temp, const struct stat* old, std::string_view contents) {
   if (old != nullptr) {
     // Best effort: some file systems (FAT on removable media) refuse both.
-    (void)!fchown(temp.fd, old->st_uid, old->st_gid);
+    // Another user's file becomes ours, but keeps its group where we are in it.
+    if (fchown(temp.fd, old->st_uid, old->st_gid) != 0) (void)!fchown(temp.fd, -1, old->st_gid);
     (void)!fchmod(temp.fd, old->st_mode & 07777);
   }
   int err = WriteAll(temp, contents);

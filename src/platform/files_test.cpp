@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -312,6 +313,34 @@ TEST_F(FilesTest, WriteProtectedFileIsNotReplaced) {
   chmod(Path("ro.cln").c_str(), 0444);
   EXPECT_EQ(WriteFileAtomically(Path("ro.cln"), "new"), 70);
   EXPECT_EQ(Get("ro.cln"), "old");
+}
+
+// Saving another user's file in a shared directory, as a member of its
+// group: the file becomes the saver's, but keeps its group and its bits.
+TEST_F(FilesTest, SavingAnotherUsersFileKeepsItsGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  constexpr gid_t kOwnGroup = 41001, kSharedGroup = 41002;
+  constexpr uid_t kOtherUser = 41003;
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  Put("fleet.cln", "old");
+  ASSERT_EQ(chown(Path("fleet.cln").c_str(), 0, kSharedGroup), 0);
+  ASSERT_EQ(chmod(Path("fleet.cln").c_str(), 0664), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const gid_t groups[] = {kOwnGroup, kSharedGroup};
+    if (setgroups(2, groups) != 0 || setgid(kOwnGroup) != 0 || setuid(kOtherUser) != 0) _exit(99);
+    _exit(WriteFileAtomically(Path("fleet.cln"), "new"));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Get("fleet.cln"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(Path("fleet.cln").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, kSharedGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST_F(FilesTest, FileMovesOwnership) {
