@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "platform/errors.h"
@@ -411,6 +412,15 @@ int WriteFileAtomically(const std::string& name, std::string_view contents) {
     if (char* real = realpath(name.c_str(), nullptr)) {
       target = real;
       std::free(real);
+    } else {
+      // A link to a file not there yet: follow it link by link.
+      for (int depth = 0; lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++depth) {
+        std::error_code error;
+        std::filesystem::path to = std::filesystem::read_symlink(target, error);
+        if (error || depth == 40) return ErrorFromErrno(error ? error.value() : ELOOP);
+        target = to.is_absolute() ? to.string()
+                                  : (std::filesystem::path(target).parent_path() / to).string();
+      }
     }
   }
   bool exists = stat(target.c_str(), &st) == 0;

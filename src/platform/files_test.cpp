@@ -218,10 +218,22 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
   ASSERT_EQ(lstat(Path("link.cln").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(Get("old.cln"), "through");
+  // So does a link to a file not yet there; one into a missing directory
+  // saves nothing.
+  ASSERT_EQ(symlink("later.cln", Path("ahead.cln").c_str()), 0);
+  EXPECT_EQ(WriteFileAtomically(Path("ahead.cln"), "first"), 0);
+  EXPECT_EQ(Get("later.cln"), "first");
+  ASSERT_EQ(symlink(Path("gone/x.cln").c_str(), Path("away.cln").c_str()), 0);
+  EXPECT_EQ(WriteFileAtomically(Path("away.cln"), "lost"), kErrPathNotFound);
+  for (const char* link : {"ahead.cln", "away.cln"}) {
+    ASSERT_EQ(lstat(Path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
 
   std::vector<std::string> names = Names();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"link.cln", "new.cln", "old.cln"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ahead.cln", "away.cln", "later.cln", "link.cln",
+                                             "new.cln", "old.cln"}));
 
   EXPECT_EQ(WriteFileAtomically(Path("nodir/x.cln"), "x"), kErrPathNotFound);
   EXPECT_EQ(WriteFileAtomically(dir_, "x"), kErrPathAccess);
