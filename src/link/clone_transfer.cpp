@@ -206,6 +206,14 @@ struct Transfer {
     }
   }
 
+  // The length of the frame the exchange waits for next.
+  size_t ExpectedFrameLength() const {
+    if (mode == TransferMode::SendImage || echo_pending) return last_sent.size();  // its echo
+    if (mode == TransferMode::ReadIdentity) return 26;  // the reply
+    // A data block, or the end frame once the whole memory has come.
+    return detail.blocks < kImageSize / kBlockSize ? 46 : 6;
+  }
+
   // Drops input until none is waiting.
   void Drain() {
     std::string dropped;
@@ -255,7 +263,8 @@ struct Transfer {
       if (code != 0 || had_key || HasFrame(pending)) continue;
       auto left =
           std::chrono::ceil<std::chrono::milliseconds>(reference + kFrameTimeout - Clock::now());
-      WaitResult ready = WaitReadable(port, key_fd, std::max<int>(0, left.count() + 1));
+      WaitResult ready = WaitReadable(port, key_fd, std::max<int>(0, left.count() + 1),
+                                      FrameBytesMissing(pending, ExpectedFrameLength()));
       if (ready.error != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = ready.error;
