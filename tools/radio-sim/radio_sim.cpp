@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "bench.h"
 #include "image/conversions.h"
 #include "link/link_frame.h"
 #include "platform/serial_port.h"
@@ -34,7 +35,12 @@ constexpr const char* kUsage =
     "  --name=TEXT     the identity's name (default the image's name)\n"
     "  --fault=NAME    misbehave: no-echo, echo-no-reply, wrong-model, non-bcd,\n"
     "                  unknown-type, bad-checksum, count-8, address-008, missing-3f0,\n"
-    "                  noise, split, gap, hangup\n";
+    "                  noise, split, gap, hangup\n"
+    "  --bench=NAME[:FAULT],...  radios plugged in one after another, each named\n"
+    "                  (empty: by its memory) and misbehaving as given; each leaves\n"
+    "                  once it took a new memory and sent it back\n"
+    "  --bench-pause=MS  time without a radio between two (default 2000)\n"
+    "  --bench-dir=DIR   save each radio's new memory there as N.cln\n";
 
 struct Options {
   bool fast = false;
@@ -69,9 +75,14 @@ bool LoadMemory(const std::string& path, SimRadio& radio) {
   return identity;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, SimRadio& radio) {
+bool ParseOptions(int argc, char** argv, Options& options, SimRadio& radio, Bench& bench) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    bool bad = false;
+    if (ParseBenchOption(arg, bench, bad)) {
+      if (bad) return false;
+      continue;
+    }
     auto value = [&](const char* prefix, std::string& out) {
       std::string p = prefix;
       if (arg.rfind(p, 0) != 0) return false;
@@ -160,7 +171,8 @@ struct Line {
 int Run(int argc, char** argv) {
   Options options;
   SimRadio radio;
-  if (!ParseOptions(argc, argv, options, radio)) {
+  Bench bench;
+  if (!ParseOptions(argc, argv, options, radio, bench)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -169,6 +181,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   if (options.name_given) radio.name = options.name;
+  StartBench(bench, radio);
 
   Line line;
   line.fast = options.fast;
@@ -202,7 +215,11 @@ int Run(int argc, char** argv) {
         out.clear();
         line.pausing = false;
       }
-      SimHandleFrame(radio, frame, out);
+      if (bench.radios.empty()) {
+        SimHandleFrame(radio, frame, out);
+      } else {
+        BenchHandleFrame(bench, radio, frame, out);
+      }
     }
     if (!line.Pump(out)) return 0;  // hang-up: closing the terminal ends the call
     if (options.once && radio.finished && out.empty()) return 0;
