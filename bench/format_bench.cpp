@@ -7,9 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "definition/definition.h"
 #include "files/clone_file.h"
 #include "image/format.h"
-#include "startup/definition.h"
 
 namespace lmr {
 namespace {

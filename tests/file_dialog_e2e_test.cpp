@@ -3,11 +3,9 @@
 // takes Y and N.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -33,13 +31,6 @@ class FileDialogE2e : public ::testing::Test {
       session_.Keys({name.substr(i, 1)});
       ASSERT_TRUE(session_.WaitFor("FILE: " + name.substr(0, i + 1)));
     }
-  }
-  bool WaitGone(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (session_.Screen().find(text) == std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   std::string Path(const std::string& name) const { return work_.path + "/" + name; }
 
@@ -80,18 +71,19 @@ TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
   session_.Keys({"Enter"});
   ASSERT_TRUE(session_.WaitFor("Sure?")) << session_.Screen();
   session_.Keys({"N"});
-  ASSERT_TRUE(WaitGone("Sure?")) << session_.Screen();
+  ASSERT_TRUE(session_.WaitGone("Sure?")) << session_.Screen();
   EXPECT_EQ(ReadFile(Path("first.CLN")), marker);
 
-  ASSERT_TRUE(WaitGone("FILE: "));
+  ASSERT_TRUE(session_.WaitGone("FILE: "));
   OpenPrompt("S");
   session_.Keys({"Enter"});
   ASSERT_TRUE(session_.WaitFor("Sure?")) << session_.Screen();
   session_.Keys({"Y"});
-  ASSERT_TRUE(WaitGone("Sure?")) << session_.Screen();
+  ASSERT_TRUE(session_.WaitGone("Sure?")) << session_.Screen();
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path("first.CLN")) != marker; }))
+      << session_.Screen();
   ASSERT_TRUE(session_.WaitFor("FIRST.CLN"));
   std::string saved = ReadFile(Path("first.CLN"));
-  EXPECT_NE(saved, marker);
   EXPECT_EQ(saved, ReadFile(Path("second.CLN")));
 
   OpenFileMenu();

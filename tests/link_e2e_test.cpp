@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/tty.h"
+#include "testing/child_process.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -11,18 +12,10 @@ namespace {
 class LinkBatchE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("lmr_link_e2e_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", LMR_BINARY_DIR "/lmrconfig.INI"}, sim_), 0);
     ASSERT_TRUE(ReadChildLine(sim_, port_, 10000));
   }
-  void TearDown() override {
-    StopChild(sim_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { StopChild(sim_); }
 
   // Runs the program with args; its exit status and first output line.
   int Run(std::vector<std::string> args, std::string* first_line = nullptr) {
@@ -34,7 +27,9 @@ class LinkBatchE2eTest : public ::testing::Test {
     return WaitChild(program);
   }
 
-  std::filesystem::path dir_;
+  // Unique per run, so parallel runs of the same test never share it.
+  TempDirectory temp_;
+  std::filesystem::path dir_{temp_.path};
   ChildProcess sim_;
   std::string port_;
 };

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/tty.h"
+#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -23,21 +23,32 @@ TEST(ScreenEdit, ReceiveFrequencyToneStepAndSave) {
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " EDIT", dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("EDIT.CLN")) << s.Screen();
   ASSERT_TRUE(s.WaitFor("DISPATCH"));
-  s.Keys({"Right"});  // channel 1's receive frequency; its transmit shows the link mark
-  s.Type("146.52");
+  // Channel 1's receive frequency; its transmit shows the link mark.
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  ASSERT_TRUE(s.TypeMovingCursor("146.52")) << s.Screen();
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitFor("146.52000")) << s.Screen();
   std::string screen = s.Screen();
   std::string line = screen.substr(screen.find("146.52000") - 20, 60);
   EXPECT_NE(line.find("<-"), std::string::npos) << "the transmit side followed: " << line;
-  s.Keys({"Right", "Space"});  // the receive tone steps from 67.0 to the next tone
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  s.Keys({"Space"});  // the receive tone steps from 67.0 to the next tone
   ASSERT_TRUE(s.WaitFor(" 69.3")) << s.Screen();
-  s.Keys({"Escape", "f", "s"});
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"f"});
+  ASSERT_TRUE(s.WaitFor("Load file")) << s.Screen();
+  s.Keys({"s"});
   ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
   s.Keys({"Enter"});  // a new file: saved without a question
-  s.Keys({"Escape", "q"});
+  const std::string path = dir.path + "/EDIT.CLN";
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(path).empty(); })) << s.Screen();
+  ASSERT_TRUE(s.WaitGone("FILE:")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"q"});
   ASSERT_TRUE(s.WaitForExit()) << s.Screen();
-  const std::string saved = ReadFile(dir.path + "/EDIT.CLN");
+  const std::string saved = ReadFile(path);
   // 146.52 MHz is step 29304 (0x07278) of the 5 kHz grid; tone 69.3 is
   // number 2. Transmit, 4 bytes on, followed both.
   EXPECT_EQ(DataLine(saved, "0060").substr(0, 16), "0727800207278002") << saved;
@@ -54,31 +65,51 @@ TEST(ScreenRadio, ReceiveThenSendAgainstTheSimulator) {
   const std::string received = dir.path + "/received.cln";
   Simulator simulator;
   ChildProcess& sim = simulator.child;
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--name=FIELD UNIT 7", "--received=" + received,
-                        LMR_SOURCE_DIR "/data/lmrconfig.INI"},
+  // The radio holds another image than the default one, so the screen shows
+  // when the receive has replaced it.
+  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--received=" + received,
+                        LMR_SOURCE_DIR "/examples/site-b-uhf.cln"},
                        sim),
             0);
   std::string port;
   ASSERT_TRUE(ReadChildLine(sim, port, 10000));
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 80, 25);
-  ASSERT_TRUE(s.WaitFor("NONAME.CLN")) << s.Screen();
-  s.Keys({"Escape", "r", "i"});  // the radio's identity
-  EXPECT_TRUE(s.WaitFor("Option: ")) << s.Screen();
-  EXPECT_TRUE(s.WaitFor("Version: 1.0")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   s.Keys({"Escape"});
-  s.Keys({"Escape", "r", "r"});  // receive: the image is clean, so no question
-  EXPECT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Right"});
-  s.Type("147");
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"r"});
+  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  s.Keys({"i"});  // the radio's identity, shown until a key
+  EXPECT_TRUE(s.WaitFor("Option: ")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor("Version: 1.0")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitGone("Version: 1.0")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"r"});
+  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  s.Keys({"r"});  // receive: the image is clean, so no question
+  ASSERT_TRUE(s.WaitFor("SITE-B1")) << s.Screen();
+  ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
+  ASSERT_TRUE(s.TypeMovingCursor("453.5")) << s.Screen();
   s.Keys({"Enter"});
-  ASSERT_TRUE(s.WaitFor("147.00000")) << s.Screen();
-  s.Keys({"Escape", "r", "s"});  // send
-  s.Keys({"Escape", "q"});
+  ASSERT_TRUE(s.WaitFor("453.50000")) << s.Screen();
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"r"});
+  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  s.Keys({"s"});  // send; a key while it runs would cancel it
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(received).empty(); })) << s.Screen();
+  ASSERT_TRUE(s.WaitForStatus("NONAME.CLN")) << s.Screen();  // back from the send
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"q"});
   ASSERT_TRUE(s.WaitFor("Sure?")) << s.Screen();  // unsaved changes: the question
   s.Keys({"y"});
   ASSERT_TRUE(s.WaitForExit()) << s.Screen();
-  // 147 MHz is step 29400 (0x072D8) on the 5 kHz grid.
-  EXPECT_EQ(DataLine(ReadFile(received), "0060").substr(0, 5), "072D8") << ReadFile(received);
+
+  // 453.5 MHz is step 90700 (0x1624C) on the 5 kHz grid.
+  EXPECT_EQ(DataLine(ReadFile(received), "0060").substr(0, 5), "1624C") << ReadFile(received);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ void WalkEveryScreen(int cols, int rows) {
     s.Keys({"Escape"});
     ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
     s.Keys({"s"});
+    ASSERT_TRUE(s.WaitFor("Code Table")) << s.Screen();
     s.Keys({screen.key});
     EXPECT_TRUE(s.WaitFor(screen.shows)) << screen.key << "\n" << s.Screen();
   }
   s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
   s.Keys({"q"});
   EXPECT_TRUE(s.WaitForExit()) << s.Screen();
   EXPECT_TRUE(s.WaitFor("PROGRAM-EXITED 0"));

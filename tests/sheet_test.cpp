@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -44,14 +42,18 @@ TEST(SheetCommand, DefaultImageMatchesPrintAll) {
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitFor("Print")) << s.Screen();
-  s.Keys({"p", "a"});
+  s.Keys({"p"});
+  ASSERT_TRUE(s.WaitFor("All screens")) << s.Screen();
+  s.Keys({"a"});
   std::string printed;
-  for (int i = 0; i < 200 && printed.find('\f') == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitUntil([&] {
     printed = ReadFile(printed_path);
-  }
-  ASSERT_NE(printed.find('\f'), std::string::npos) << s.Screen();
-  s.Keys({"Escape", "q"});
+    return printed.find('\f') != std::string::npos;
+  })) << s.Screen();
+  ASSERT_TRUE(s.WaitForStatus("NONAME.CLN")) << s.Screen();  // back from printing
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+  s.Keys({"q"});
   EXPECT_TRUE(s.WaitForExit()) << s.Screen();
 
   EXPECT_EQ(printed.find('\f'), printed.size() - 1) << "one job, ended by its form feed";
@@ -79,9 +81,15 @@ TEST(SheetCommand, PrinterErrorsShowOnTheStatusLine) {
   for (const auto& c : cases) {
     TmuxSession s(c.command, dir.path, 80, 25);
     ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-    s.Keys({"Escape", "p", "t"});
+    s.Keys({"Escape"});
+    ASSERT_TRUE(s.WaitFor("Print")) << s.Screen();
+    s.Keys({"p"});
+    ASSERT_TRUE(s.WaitFor("This screen")) << s.Screen();
+    s.Keys({"t"});
     EXPECT_TRUE(s.WaitFor(c.message)) << c.command << "\n" << s.Screen();
-    s.Keys({"Escape", "q"});
+    s.Keys({"Escape"});
+    ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
+    s.Keys({"q"});
     EXPECT_TRUE(s.WaitFor("PROGRAM-EXITED 0")) << c.command << "\n" << s.Screen();
   }
 }

@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -83,13 +82,57 @@ std::string TmuxSession::Screen() const {
   return out;
 }
 
-bool TmuxSession::WaitFor(const std::string& text, int timeout_ms) const {
+std::string TmuxSession::Cursor() const {
+  std::string out;
+  RunCommand("tmux -L " + name_ + " display-message -p -t " + name_ + " '#{cursor_x} #{cursor_y}'",
+             &out);
+  return out;
+}
+
+bool TmuxSession::KeysMovingCursor(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    const std::string before = Cursor();
+    Keys({key});
+    if (!WaitUntil([&] { return Cursor() != before; })) return false;
+  }
+  return true;
+}
+
+bool TmuxSession::TypeMovingCursor(const std::string& text) {
+  for (char c : text) {
+    const std::string before = Cursor();
+    Type(std::string(1, c));
+    if (!WaitUntil([&] { return Cursor() != before; })) return false;
+  }
+  return true;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (Screen().find(text) != std::string::npos) return true;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
+  return true;
+}
+
+bool TmuxSession::WaitFor(const std::string& text, int timeout_ms) const {
+  return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool TmuxSession::WaitGone(const std::string& text, int timeout_ms) const {
+  return WaitUntil([&] { return Screen().find(text) == std::string::npos; }, timeout_ms);
+}
+
+bool TmuxSession::WaitForStatus(const std::string& text, int timeout_ms) const {
+  return WaitUntil(
+      [&] {
+        std::string screen = Screen();
+        while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+        size_t last = screen.rfind('\n');
+        return screen.compare(last == std::string::npos ? 0 : last + 1, text.size(), text) == 0;
+      },
+      timeout_ms);
 }
 
 bool TmuxSession::WaitForExit(int timeout_ms) const {
@@ -98,15 +141,6 @@ bool TmuxSession::WaitForExit(int timeout_ms) const {
 
 bool TmuxSession::Running() const {
   return Screen().find("PROGRAM-EXITED") == std::string::npos;
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/lmr-e2e-XXXXXX";
-  path = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-  std::filesystem::remove_all(path);
 }
 
 }  // namespace lmr::e2e

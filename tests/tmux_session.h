@@ -1,8 +1,11 @@
 // Runs the real program in a detached tmux session and reads its screen.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "testing/temp_directory.h"
 
 namespace lmr::e2e {
 
@@ -18,9 +21,20 @@ class TmuxSession {
   // tmux key names ("Escape", "Enter", "Down", "F1") or literal text.
   void Keys(const std::vector<std::string>& keys);
   void Type(const std::string& text);
+  // Keys that move the cursor (an arrow key on an edit screen, a character
+  // typed into an input): each is sent once the one before has moved it.
+  // False when one did not move it in time.
+  bool KeysMovingCursor(const std::vector<std::string>& keys);
+  bool TypeMovingCursor(const std::string& text);
+  // The cursor's column and row.
+  std::string Cursor() const;
   std::string Screen() const;
   // Polls the screen until it contains text; false after timeout_ms.
   bool WaitFor(const std::string& text, int timeout_ms = 10000) const;
+  // Polls until the screen no longer contains text.
+  bool WaitGone(const std::string& text, int timeout_ms = 10000) const;
+  // Polls until the bottom row (the status line) begins with text.
+  bool WaitForStatus(const std::string& text, int timeout_ms = 10000) const;
   // Polls until the program has ended.
   bool WaitForExit(int timeout_ms = 10000) const;
   bool Running() const;
@@ -29,12 +43,10 @@ class TmuxSession {
   std::string name_;
 };
 
-// A fresh temporary directory, removed by the destructor.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  std::string path;
-};
+using TempDir = TempDirectory;
+
+// Polls done() until it is true; false after timeout_ms.
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 10000);
 
 std::string ShellQuote(const std::string& text);
 // The whole contents of a file ("" when it cannot be read).

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "screen/keys.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 
 namespace lmr {
 

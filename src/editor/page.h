@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "definition/definition.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 
 namespace lmr {
 

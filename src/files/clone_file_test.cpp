@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
 #include "image/conversions.h"
-#include "platform/files_test_support.h"
+#include "testing/file_size_limit.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -45,13 +45,7 @@ std::string Joined(const std::vector<std::string>& lines, const char* end = "\r\
 
 class CloneFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("lmr_clone_" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = temp_.path; }
 
   std::string Path(const std::string& name = "TEST.CLN") const { return (dir_ / name).string(); }
   void Put(const std::string& text, const std::string& name = "TEST.CLN") const {
@@ -72,6 +66,7 @@ class CloneFileTest : public ::testing::Test {
     return Lines(CloneFileText(source, header.model, header.version, header.comment));
   }
 
+  TempDirectory temp_;
   fs::path dir_;
 };
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "definition/definition.h"
 #include "link/clone_transfer.h"
-#include "startup/definition.h"
 #include "startup/program.h"
 
 namespace lmr {

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "link/clone_transfer.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 #include "startup/program.h"
 
 namespace lmr {

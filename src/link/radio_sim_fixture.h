@@ -12,7 +12,8 @@
 
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "platform/tty.h"
+#include "testing/child_process.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 
@@ -47,23 +48,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
 class RadioSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("lmr_link_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = temp_.path;
     radio_ = PatternImage(13, "SIM RADIO ONE");
     image_ = PatternImage(7, "PC IMAGE");
     image_.clean = true;
   }
 
-  void TearDown() override {
-    StopChild(sim_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { StopChild(sim_); }
 
   // Writes the radio's memory as a clone file and starts the simulator on
   // it (fast unless options say otherwise); device_ is its terminal.
@@ -89,6 +80,7 @@ class RadioSimTest : public ::testing::Test {
     }
   }
 
+  TempDirectory temp_;
   std::filesystem::path dir_;
   CloneImage radio_;  // the simulated radio's memory
   CloneImage image_;  // the program's image

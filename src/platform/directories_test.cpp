@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,20 +9,17 @@
 #include <map>
 
 #include "platform/files.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
 
 class DirectoriesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lmr_dirs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+  void SetUp() override { dir_ = temp_.path; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
+  TempDirectory temp_;
   std::string dir_;
 };
 

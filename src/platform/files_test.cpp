@@ -11,19 +11,15 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/files_test_support.h"
+#include "testing/file_size_limit.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lmr_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+  void SetUp() override { dir_ = temp_.path; }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Put(const std::string& name, const std::string& contents) const {
@@ -51,6 +47,7 @@ class FilesTest : public ::testing::Test {
     return st.st_mode & 07777;
   }
 
+  TempDirectory temp_;
   std::string dir_;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/errors.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -16,16 +17,11 @@ namespace {
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lmr_printer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.path;
     const char* path = getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
   }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
+  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::string Get(const std::string& name) const {
@@ -43,6 +39,7 @@ class PrinterTest : public ::testing::Test {
     setenv("PATH", (bin + ":/bin:/usr/bin").c_str(), 1);
   }
 
+  TempDirectory temp_;
   std::string dir_;
   std::string saved_path_;
 };

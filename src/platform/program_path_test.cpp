@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
@@ -19,9 +20,8 @@ TEST(OwnProgramPath, IsTheRunningExecutable) {
 }
 
 TEST(FindDataFile, LooksBesideTheProgramThenInShare) {
-  char pattern[] = "/tmp/lmr_data_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string root = pattern;
+  TempDirectory temp;
+  std::string root = temp.path;
   std::string bin = root + "/bin/";
   mkdir(bin.c_str(), 0755);
   mkdir((root + "/share").c_str(), 0755);
@@ -35,8 +35,6 @@ TEST(FindDataFile, LooksBesideTheProgramThenInShare) {
   EXPECT_EQ(FindDataFile(bin, "x.OVL"), bin + "x.OVL");
   EXPECT_EQ(FindDataFile(root + "/bin", "x.OVL"), bin + "x.OVL");
   EXPECT_EQ(FindDataFile(bin, "/abs/y.OVL"), "/abs/y.OVL");
-
-  ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 }  // namespace

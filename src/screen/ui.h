@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "definition/definition.h"
 #include "screen/display.h"
-#include "startup/definition.h"
 
 namespace lmr {
 
@@ -26,7 +26,7 @@ struct Ui {
   std::string status_title;
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath
-  InvertRun inverted;           // the run InvertCells remembers
+  InvertRun inverted;            // the run InvertCells remembers
   bool overtype_mode = false;    // OvertypeMode
   int redraw_level = 0;          // RedrawLevel
   int view_row = 1;              // the current edit screen's ViewRow and

@@ -1,10 +1,10 @@
 // Building the page of an edit screen from the image.
 #pragma once
 
+#include "definition/definition.h"
 #include "editor/page.h"
 #include "image/clone_image.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 
 namespace lmr {
 

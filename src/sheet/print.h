@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "definition/definition.h"
 #include "editor/page.h"
 #include "image/clone_image.h"
 #include "platform/printer.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 
 namespace lmr {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "platform/files_test_support.h"
 #include "sheet/make_sheet.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "files/clone_file.h"
+#include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/memory_console.h"
 #include "screen/keys.h"
-#include "screen/menus.h"
 #include "sheet/make_sheet.h"
 
 namespace lmr {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "definition/definition.h"
 #include "editor/page.h"
 #include "image/clone_image.h"
 #include "platform/console.h"
 #include "screen/ui.h"
-#include "startup/definition.h"
 
 namespace lmr {
 

@@ -7,17 +7,17 @@
 
 #include "image/conversions.h"
 #include "link/batch.h"
+#include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "screen/menus.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
-#include "sheet/sheet_batch.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
 #include "startup/main_loop.h"
 #include "startup/program.h"
+#include "startup/sheet_batch.h"
 
 namespace lmr {
 namespace {

@@ -2,36 +2,22 @@
 // removed with everything in it at the end of the test.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace lmr {
 
 struct TempDirectory {
-  std::filesystem::path path;
+  std::string path;  // absolute, without symbolic links
 
-  TempDirectory() {
-    std::random_device random;
-    auto base = std::filesystem::canonical(std::filesystem::temp_directory_path());
-    do {
-      path = base / ("lmr_test_" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(path));
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
+  TempDirectory();
+  ~TempDirectory();
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
-  std::string Dir() const { return path.string(); }
-  std::string Touch(const std::string& name) const {
-    std::ofstream(path / name) << "x";
-    return (path / name).string();
-  }
-  void MakeDir(const std::string& name) const { std::filesystem::create_directories(path / name); }
+  std::string Dir() const { return path; }
+  // Creates file name (relative to the directory) holding "x"; its path.
+  std::string Touch(const std::string& name) const;
+  void MakeDir(const std::string& name) const;
 };
 
 }  // namespace lmr

@@ -1,8 +1,8 @@
-#include "startup/definition_items.h"
+#include "definition/definition_items.h"
 
 #include <algorithm>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 namespace {

@@ -1,6 +1,6 @@
-#include "files/file_dialog.h"
+#include "browser/file_dialog.h"
 
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 #include "image/conversions.h"
 #include "platform/paths.h"
 #include "screen/keys.h"

@@ -1,4 +1,4 @@
-#include "screen/menus.h"
+#include "menus/menus.h"
 
 #include <gtest/gtest.h>
 

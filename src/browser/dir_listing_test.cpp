@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
@@ -51,9 +51,9 @@ TEST(ListDirectory, FilesByMaskThenDirectoriesThenRoots) {
   dir.MakeDir("sub");
   dir.MakeDir(".config");
   dir.MakeDir("Z.CLN");
-  fs::create_symlink("/dev/null", dir.path / "device.cln");
-  fs::create_symlink("nowhere", dir.path / "dangling.cln");
-  fs::last_write_time(dir.path / "A.CLN",
+  fs::create_symlink("/dev/null", fs::path(dir.path) / "device.cln");
+  fs::create_symlink("nowhere", fs::path(dir.path) / "dangling.cln");
+  fs::last_write_time(fs::path(dir.path) / "A.CLN",
                       fs::file_time_type::clock::from_sys(
                           std::chrono::system_clock::from_time_t(LocalTime(1991, 7, 15, 9, 5, 0))));
 

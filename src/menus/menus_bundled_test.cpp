@@ -1,10 +1,10 @@
 // The bundled menus driven by their own key maps: every key reaches its code.
 #include <gtest/gtest.h>
 
+#include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/memory_console.h"
 #include "screen/keys.h"
-#include "screen/menus.h"
 
 namespace lmr {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "definition/definition.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
 #include "image/field_table.h"
 #include "image/format.h"
-#include "startup/definition.h"
 
 namespace lmr {
 namespace {

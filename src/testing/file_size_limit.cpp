@@ -1,4 +1,4 @@
-#include "platform/files_test_support.h"
+#include "testing/file_size_limit.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "sheet/sheet_batch.h"
+#include "startup/sheet_batch.h"
 
 #include <cerrno>
 #include <cstdio>

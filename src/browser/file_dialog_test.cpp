@@ -1,8 +1,8 @@
-#include "files/file_dialog.h"
+#include "browser/file_dialog.h"
 
 #include <gtest/gtest.h>
 
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 #include "platform/files.h"
 #include "platform/memory_console.h"
 #include "screen/keys.h"

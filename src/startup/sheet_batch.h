@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 #include "startup/program.h"
 
 namespace lmr {

@@ -1,10 +1,10 @@
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 #include <cstdio>
 #include <initializer_list>
 
+#include "definition/definition_items.h"
 #include "image/conversions.h"
-#include "startup/definition_items.h"
 
 namespace lmr {
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/definition_items.h"
+#include "definition/definition_items.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 namespace lmr {
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/definition.h"
+#include "definition/definition.h"
 
 #include <gtest/gtest.h>
 

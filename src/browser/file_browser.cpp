@@ -1,4 +1,4 @@
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 
 #include <algorithm>
 

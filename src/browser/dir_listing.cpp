@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "files/file_browser.h"
+#include "browser/file_browser.h"
 #include "image/conversions.h"
 
 namespace lmr {
