@@ -10,6 +10,7 @@ set(LMR_LAYERS
   "widgets"
   "editor menus browser link"
   "sheet"
+  "fleet"
   "startup")
 
 # Upward includes still waiting for their owner's change: "file include" pairs.

@@ -113,6 +113,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
     } else if (TakeValue(args, i, "WRITE", value, missing)) {
       cl.batch = BatchCommand::Write;
       cl.batch_file = value;
+    } else if (TakeValue(args, i, "FLEET", value, missing)) {
+      cl.batch = BatchCommand::Fleet;
+      cl.batch_file = value;
+    } else if (TakeValue(args, i, "FLEET-STATUS", value, missing)) {
+      cl.batch = BatchCommand::FleetStatus;
+      cl.batch_file = value;
+    } else if (TakeValue(args, i, "PORTS", value, missing)) {
+      cl.ports = value;
+    } else if (TakeValue(args, i, "JOURNAL", value, missing)) {
+      cl.journal = value;
     } else if (TakeValue(args, i, "DEFINITION", value, missing)) {
       cl.definition_name = value;
     } else if (TakeValue(args, i, "IMAGE", value, missing)) {
@@ -159,6 +169,11 @@ const char* UsageText() {
          "  --identify           show the radio's identity\n"
          "  --read FILE          receive the radio's memory and save it to FILE\n"
          "  --write FILE         send FILE to the radio\n"
+         "  --fleet=MANIFEST TEMPLATE  program the units of MANIFEST (CSV: a unit column\n"
+         "                       and settings keys) into radio after radio, from TEMPLATE\n"
+         "    --ports=DEV,DEV    the ports to use at once (default every USB serial device)\n"
+         "    --journal=FILE     the record of every attempt (default MANIFEST.journal)\n"
+         "  --fleet-status=MANIFEST  which units are done, failed or still to do\n"
          "\n"
          "  --help, --version\n";
 }

@@ -8,7 +8,7 @@
 
 namespace lmr {
 
-enum class BatchCommand { None, Sheet, Identify, Read, Write };
+enum class BatchCommand { None, Sheet, Identify, Read, Write, Fleet, FleetStatus };
 
 struct CommandLine {
   int com_port = 1;
@@ -23,7 +23,9 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;
-  std::string batch_file;  // FILE of --read, --write and --sheet
+  std::string batch_file;  // FILE of --read, --write and --sheet; MANIFEST of --fleet*
+  std::string ports;       // --ports=DEV,DEV,...
+  std::string journal;     // --journal=FILE
   std::string error;       // an option that needs a value and has none
 };
 

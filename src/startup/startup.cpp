@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/fleet_command.h"
 #include "image/conversions.h"
 #include "link/batch.h"
 #include "menus/menus.h"
@@ -68,7 +69,20 @@ bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, 
   }
 }
 
+FleetRequest FleetOf(const CommandLine& cl, const Settings& s) {
+  FleetRequest request;
+  request.manifest = cl.batch_file;
+  request.template_file = cl.current_file;
+  request.ports = SplitPorts(cl.ports);
+  request.journal = cl.journal;
+  request.speed = s.serial_speed;
+  request.reserve_mode = s.reserve_mode;
+  request.trace_file = s.trace_file;
+  return request;
+}
+
 int RunBatch(const CommandLine& cl, Settings& s) {
+  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s));
   Definition def;
   std::string text;
   std::string report;
@@ -87,6 +101,9 @@ int RunBatch(const CommandLine& cl, Settings& s) {
       return RunReadBatch(def, s, cl.batch_file);
     case BatchCommand::Write:
       return RunWriteBatch(def, s, cl.batch_file);
+    case BatchCommand::Fleet:
+      return RunFleetCommand(def, FleetOf(cl, s));
+    case BatchCommand::FleetStatus:
     case BatchCommand::None:
       break;
   }
