@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "definition/definition.h"
+#include "fields/format.h"
 #include "files/clone_file.h"
-#include "image/format.h"
 
 namespace lmr {
 namespace {
@@ -89,9 +89,8 @@ void BM_FormatAllSheets(benchmark::State& state) {
       const Screen& screen = fixture.def.screens[s];
       FieldSource source{fixture.image, fixture.def.field_table, fixture.def.radio_type, 60 + s};
       for (const ScreenField& field : screen.fields) {
-        int width = field.width;
         for (int record = 0; record < screen.header.line_count; ++record) {
-          std::string text = FormatField(source, field.field_kind, record, width);
+          FieldText text = FormatField(source, field.field_kind, record, field.width);
           benchmark::DoNotOptimize(text);
           ++fields;
         }

@@ -6,6 +6,7 @@ set(LMR_LAYERS
   "platform"
   "image"
   "definition files"
+  "fields"
   "screen"
   "widgets"
   "editor menus browser link"

@@ -29,7 +29,7 @@ class LinkBatchE2eTest : public ::testing::Test {
 
   // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
-  std::filesystem::path dir_{temp_.path};
+  const std::filesystem::path dir_{temp_.path};
   ChildProcess sim_;
   std::string port_;
 };

@@ -4,8 +4,8 @@
 
 #include "browser/file_browser.h"
 #include "platform/files.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {

@@ -1,13 +1,12 @@
-// The bundled LMR-24 files: they load, and the definition keeps its own
-// invariants (every editing rule reachable, layouts inside their lines and
-// the 80 x 25 screen, image fields inside the image and apart from each
-// other, menu scripts that reach their codes, the reserve-mode trim).
+// The bundled LMR-24 definition: it loads, and keeps its own invariants
+// (layouts inside their lines and the 80 x 25 screen, menu scripts that
+// reach their codes, the reserve-mode trim). Its fields are checked against
+// the field kinds in fields/bundled_fields_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,8 +15,6 @@
 #include "definition/definition.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
-#include "image/field_table.h"
-#include "image/format.h"
 
 namespace lmr {
 namespace {
@@ -38,201 +35,8 @@ const Definition& Bundled() {
   return def;
 }
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    lines.push_back(text.substr(at, end - at));
-  }
-  EXPECT_EQ(at, text.size()) << "text after the last CR LF";
-  return lines;
-}
-
-// The factory image as the clone-file lines give it.
-CloneImage FactoryImage() {
-  CloneImage image;
-  std::vector<std::string> lines = SplitCrLf(ReadData("lmrconfig.INI"));
-  for (size_t i = 2; i < lines.size(); ++i) {
-    WriteBytes(image, static_cast<int>(HexValueUnsigned(lines[i].substr(0, 4))),
-               HexToBytes(lines[i].substr(6)));
-  }
-  return image;
-}
-
 int ScreenCode(int s) {
   return 60 + s;
-}
-
-// Every kind that has an editing rule.
-std::vector<int> RuleKinds() {
-  std::vector<int> kinds = {2,   31,  32,  33,  34,  35,  36,  38,  39,  40,  41,  42,  43,  44,
-                            46,  64,  65,  67,  68,  69,  70,  91,  92,  93,  101, 102, 103, 104,
-                            105, 107, 108, 109, 110, 111, 131, 132, 133, 134, 136, 137, 169, 170};
-  for (int k = 4; k <= 12; ++k) kinds.push_back(k);
-  for (int k = 21; k <= 30; ++k) kinds.push_back(k);
-  for (int k = 47; k <= 63; ++k) kinds.push_back(k);
-  for (int k = 71; k <= 90; ++k) kinds.push_back(k);
-  for (int k = 94; k <= 98; ++k) kinds.push_back(k);
-  for (int k = 121; k <= 126; ++k) kinds.push_back(k);
-  for (int k = 161; k <= 168; ++k) kinds.push_back(k);
-  return kinds;
-}
-
-bool HasRule(int kind) {
-  static const std::vector<int> kinds = RuleKinds();
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
-// One value on one screen: the kind its rule dispatches on and where it lives.
-struct Placed {
-  int screen;  // 1..6
-  int field;   // 1-based
-  int record;  // 0-based
-  ResolvedField at;
-};
-
-std::vector<Placed> EveryValue(const Definition& def) {
-  std::vector<Placed> out;
-  for (int s = 1; s <= kScreenCount; ++s) {
-    const Screen& screen = def.screens[s];
-    for (size_t f = 0; f < screen.fields.size(); ++f) {
-      for (int r = 0; r < screen.header.line_count; ++r) {
-        ResolvedField at =
-            ResolveField(def.field_table, ScreenCode(s), screen.fields[f].field_kind, r);
-        if (at.kind != 0) out.push_back({s, static_cast<int>(f) + 1, r, at});
-      }
-    }
-  }
-  return out;
-}
-
-// The bits a value's editing rule reads or writes, as (address, bit).
-std::vector<std::pair<int, int>> Footprint(const Placed& p) {
-  const ResolvedField& f = p.at;
-  std::vector<std::pair<int, int>> bits;
-  auto bytes = [&](int address, int count) {
-    for (int a = address; a < address + count; ++a) {
-      for (int b = 0; b < 8; ++b) bits.push_back({a, b});
-    }
-  };
-  auto range = [&](int address, int from, int to) {
-    for (int b = from; b <= to; ++b) bits.push_back({address, b});
-  };
-  const int a = f.address;
-  switch (f.kind) {
-    case 71:
-    case 73:  // the word's fifth digit ends in the high nibble of byte 3
-      bytes(a, 2);
-      range(a + 2, 4, 7);
-      break;
-    case 72:
-    case 74:  // the tone word starts in the low nibble of its first byte
-      range(a, 0, 3);
-      bytes(a + 1, 1);
-      break;
-    case 101:
-    case 121:
-    case 124:  // the eighth digit belongs to other data
-      bytes(a, 3);
-      range(a + 3, 4, 7);
-      break;
-    case 21:
-    case 23:
-    case 25:
-    case 27:
-    case 29:
-    case 31:
-    case 33:
-    case 91:
-    case 169:
-      range(a, 4, 7);
-      break;
-    case 22:
-    case 24:
-    case 26:
-    case 28:
-    case 30:
-    case 32:
-    case 92:
-    case 170:
-      range(a, 0, 3);
-      break;
-    case 87:
-    case 88:
-    case 89:  // bit 5 is kept for other data
-      range(a, 0, 4);
-      bits.push_back({a, f.bit_a});
-      bits.push_back({a, f.bit_b});
-      break;
-    case 90:
-      bits.push_back({a - 1, 5});
-      bits.push_back({a, 5});
-      break;
-    case 96:
-      bits.push_back({a - 1, f.bit_b});
-      bits.push_back({a, f.bit_a});
-      break;
-    case 131:
-    case 132:
-    case 133:
-      for (int k = f.bit_a - 1; k <= f.bit_b - 1; ++k) bits.push_back({a + k / 8, 7 - k % 8});
-      break;
-    case 161:
-    case 162:
-    case 163:
-    case 164:
-    case 165:
-    case 166:
-    case 167:
-    case 168:
-      bytes(a - 8, 1);
-      bytes(a, 1);
-      break;
-    case 64:
-      bytes(a, f.length);
-      bits.push_back({0x01D, 6});
-      break;
-    case 110:
-      bytes(a, f.length);
-      bits.push_back({0x306 + 8 * p.record, 3});
-      break;
-    case 136:
-      bytes(a, f.length);
-      bits.push_back({0x053 + 4 * p.record, 6});
-      break;
-    case 70:
-      bytes(a, 1);
-      bits.push_back({0x01C, 4});
-      break;
-    case 2:
-    case 34:
-    case 35:
-    case 36:
-    case 61:
-    case 62:
-    case 63:
-    case 65:
-    case 93:
-    case 102:
-    case 103:
-      bytes(a, f.length);
-      break;
-    default:
-      if ((f.kind >= 4 && f.kind <= 10) || (f.kind >= 47 && f.kind <= 60) || f.kind == 68 ||
-          f.kind == 69) {
-        bytes(a, 1);
-      } else {  // lists coded in up to three bits
-        for (int b : {f.bit_a, f.bit_b, f.bit_c}) bits.push_back({a, b});
-      }
-  }
-  std::sort(bits.begin(), bits.end());
-  bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
-  return bits;
-}
-
-std::string Where(const Placed& p) {
-  return "screen " + std::to_string(ScreenCode(p.screen)) + " field " + std::to_string(p.field) +
-         " record " + std::to_string(p.record) + " kind " + std::to_string(p.at.kind);
 }
 
 // ---- Loading ----------------------------------------------------------------
@@ -277,51 +81,7 @@ TEST(BundledFiles, PlainDisplayMapsEveryFrameCharacter) {
   }
 }
 
-TEST(BundledFiles, DefaultImageIsACompleteCloneFile) {
-  const Definition& def = Bundled();
-  const std::vector<std::string> lines = SplitCrLf(ReadData("lmrconfig.INI"));
-  ASSERT_EQ(lines.size(), 66u);
-  EXPECT_EQ(lines[0], def.model_code + def.model_version);
-  ASSERT_EQ(lines[1].size(), 17u);
-  EXPECT_EQ(lines[1].substr(0, 2), std::string("#") + def.radio_type);
-  for (int i = 0; i < 64; ++i) {
-    const std::string& line = lines[2 + i];
-    ASSERT_EQ(line.size(), 38u) << line;
-    EXPECT_EQ(HexValueUnsigned(line.substr(0, 4)), static_cast<uint32_t>(16 * i));
-    EXPECT_EQ(line.substr(4, 2), "10");
-    EXPECT_TRUE(AllCharsIn(line, "0123456789ABCDEF")) << line;
-  }
-  const CloneImage image = FactoryImage();
-  EXPECT_TRUE(ImageIsValid(image, def.model_code));
-  EXPECT_EQ(lines[1].substr(2), ReadBytes(image, kNameTextAddress, kNameTextLength));
-  // The factory state is already what the clean-up makes of it.
-  CloneImage normal = image;
-  NormalizeImage(normal, def.model_code);
-  EXPECT_EQ(normal.bytes, image.bytes);
-}
-
 // ---- Screens ----------------------------------------------------------------
-
-TEST(BundledDefinition, EveryRuleKindIsReachable) {
-  const Definition& def = Bundled();
-  std::set<int> reachable;
-  for (const Placed& p : EveryValue(def)) reachable.insert(p.at.kind);
-  for (int kind : RuleKinds()) EXPECT_TRUE(reachable.count(kind)) << "kind " << kind;
-  for (int kind : reachable) EXPECT_TRUE(HasRule(kind)) << "kind " << kind << " edits nothing";
-  // The grid screens' own kinds only select grid rows.
-  const int bases[] = {142, 140};
-  const FieldGrid* grids[] = {&def.field_table.grid5, &def.field_table.grid6};
-  for (int g = 0; g < 2; ++g) {
-    const Screen& screen = def.screens[5 + g];
-    EXPECT_EQ(grids[g]->rows, screen.header.field_count);
-    EXPECT_EQ(grids[g]->cols, screen.header.line_count);
-    for (const ScreenField& f : screen.fields) {
-      EXPECT_FALSE(HasRule(f.field_kind)) << f.field_kind;
-      EXPECT_GE(f.field_kind - bases[g], 1);
-      EXPECT_LE(f.field_kind - bases[g], grids[g]->rows);
-    }
-  }
-}
 
 TEST(BundledDefinition, FieldsLieInsideTheirLines) {
   const Definition& def = Bundled();
@@ -412,110 +172,6 @@ TEST(BundledDefinition, ViewsFitTheScreenAndScroll) {
   EXPECT_EQ(channels.line_count, 24);
   EXPECT_GT(channels.header_lines + channels.line_count, channels.view_height)
       << "the channel screen scrolls vertically";
-}
-
-// ---- Image fields -----------------------------------------------------------
-
-TEST(BundledDefinition, StoredFormsMatchTheFixedLocations) {
-  const auto& fields = Bundled().field_table.fields;
-  struct Expect {
-    int kind, address, length, bit_a, bit_b, bit_c;
-  };
-  const Expect cases[] = {
-      {71, 0x060, 3, 7, 6, -1}, {73, 0x064, 3, 7, 6, -1},    {72, 0x062, 2, 3, 2, 1},
-      {74, 0x066, 2, 3, 2, 1},  {65, 0x040, 15, -1, -1, -1}, {33, 0x015, 1, -1, -1, -1},
-      {90, -1, 1, 5, -1, -1},
-  };
-  for (const Expect& e : cases) {
-    const ImageField& f = fields[e.kind];
-    SCOPED_TRACE("kind " + std::to_string(e.kind));
-    if (e.address >= 0) {
-      EXPECT_EQ(f.address, e.address);
-    }
-    EXPECT_EQ(f.length, e.length);
-    if (e.bit_a >= 0) {
-      EXPECT_EQ(f.bit_a, e.bit_a);
-    }
-    if (e.bit_b >= 0) {
-      EXPECT_EQ(f.bit_b, e.bit_b);
-    }
-    if (e.bit_c >= 0) {
-      EXPECT_EQ(f.bit_c, e.bit_c);
-    }
-  }
-  // Lists kept in fewer bits repeat their last bit, so a choice writes only them.
-  for (int kind : {11, 12, 38, 39, 40, 41, 42, 43,  44,  46,  67,  75,  76,  77,  79, 80,
-                   81, 82, 84, 85, 86, 97, 98, 108, 109, 111, 122, 123, 125, 126, 134}) {
-    EXPECT_EQ(fields[kind].bit_b, fields[kind].bit_a) << kind;
-    EXPECT_EQ(fields[kind].bit_c, fields[kind].bit_a) << kind;
-  }
-  for (int kind : {78, 83, 94, 95, 104, 105, 137})
-    EXPECT_EQ(fields[kind].bit_c, fields[kind].bit_b);
-  const std::pair<int, int> rows[] = {{131, 9}, {132, 10}, {133, 5}};
-  for (auto [kind, digits] : rows) EXPECT_EQ(fields[kind].bit_b - fields[kind].bit_a + 1, digits);
-  // Kinds without a rule point nowhere.
-  for (int kind = 1; kind <= kFieldKinds; ++kind) {
-    if (!HasRule(kind)) {
-      EXPECT_EQ(fields[kind].length, 0) << kind;
-    }
-  }
-}
-
-TEST(BundledDefinition, ValuesStayInsideTheImageAndApart) {
-  const Definition& def = Bundled();
-  std::map<std::pair<int, int>, const Placed*> taken;
-  const std::vector<Placed> values = EveryValue(def);
-  for (const Placed& p : values) {
-    for (auto [address, bit] : Footprint(p)) {
-      ASSERT_TRUE(address >= 0 && address <= 0x3FF) << Where(p);
-      ASSERT_TRUE(bit >= 0 && bit <= 7) << Where(p);
-      // Model code, first channel in use, the bits the clean-up clears, the marker.
-      EXPECT_FALSE(address <= 0x001 || address == 0x01B || address >= 0x3F8) << Where(p);
-      EXPECT_FALSE(address == 0x01D && (bit == 0 || bit == 3)) << Where(p);
-      if (address == 0x01C && bit == 4) {
-        EXPECT_EQ(p.at.kind, 70);
-      }
-      if (address >= 0x040 && address <= 0x04E) {
-        EXPECT_EQ(p.at.kind, 65);
-      }
-      auto [it, fresh] = taken.insert({{address, bit}, &p});
-      if (!fresh) {
-        const Placed& other = *it->second;
-        EXPECT_TRUE(other.at.kind == p.at.kind && other.at.address == p.at.address)
-            << Where(p) << " and " << Where(other) << " share bit " << bit << " of " << address;
-      }
-    }
-  }
-  // Channel record i starts at 0x060 + 16 i, and its first bit marks it unused.
-  for (const Placed& p : values) {
-    if (p.at.kind == 71) {
-      EXPECT_EQ(p.at.address, 0x060 + 16 * p.record);
-    }
-  }
-}
-
-TEST(BundledDefinition, FactoryValuesShowWithoutStars) {
-  const Definition& def = Bundled();
-  const CloneImage image = FactoryImage();
-  for (int s = 1; s <= kScreenCount; ++s) {
-    const Screen& screen = def.screens[s];
-    const FieldSource source{image, def.field_table, def.radio_type, ScreenCode(s)};
-    for (size_t f = 0; f < screen.fields.size(); ++f) {
-      for (int r = 0; r < screen.header.line_count; ++r) {
-        const ScreenField& field = screen.fields[f];
-        int width = field.width;
-        const std::string text = FormatField(source, field.field_kind, r, width);
-        const std::string where = "screen " + std::to_string(ScreenCode(s)) + " field " +
-                                  std::to_string(f + 1) + " record " + std::to_string(r);
-        EXPECT_EQ(width, field.width) << where << " changes its field width";
-        EXPECT_EQ(text.find('*'), std::string::npos) << where << ": " << text;
-        const ResolvedField at = ResolveField(def.field_table, ScreenCode(s), field.field_kind, r);
-        if (at.kind != 0) {
-          EXPECT_EQ(static_cast<int>(text.size()), field.width) << where;
-        }
-      }
-    }
-  }
 }
 
 // ---- Menus ------------------------------------------------------------------

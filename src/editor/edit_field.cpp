@@ -6,9 +6,9 @@ namespace lmr {
 
 namespace {
 
-Rule FindRule(int kind) {
-  for (Rule (*group)(int) : {RadioRule, CodeRule, NumberRule, ListRule}) {
-    if (Rule rule = group(kind)) return rule;
+EditRule FindRule(Rule rule) {
+  for (EditRule (*group)(Rule) : {RadioRule, CodeRule, NumberRule, ListRule}) {
+    if (EditRule edit = group(rule)) return edit;
   }
   return nullptr;
 }
@@ -20,9 +20,10 @@ KeyCode EditField(EditContext& ctx, int kind, int record, std::string text, KeyC
   if (screen == 66 && !ctx.ui.reserve_mode) return key;
   const ResolvedField field = ResolveField(ctx.def.field_table, screen, kind, record);
   if (field.blocked || field.kind == 0) return key;
-  const Rule rule = FindRule(field.kind);
+  const FieldKind& entry = KindOf(field.kind);
+  const EditRule rule = FindRule(entry.rule);
   if (!rule) return key;
-  FieldEdit edit{ctx, field, record, std::move(text)};
+  FieldEdit edit{ctx, field, entry, record, std::move(text)};
   return rule(edit, key);
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "image/format.h"
+#include "image/conversions.h"
+#include "fields/field_kinds.h"
 #include "platform/paths.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
-#include "image/conversions.h"
 
 namespace lmr {
 namespace {
@@ -35,29 +35,25 @@ int CodeGroup(int kind) {
 }
 
 bool IsNavigationNoOp(const KeyCode& key) {
-  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab ||
-         key == KeyHome || key == KeyEnd || key == KeyIns || key == KeyDel ||
-         key == KeyCtrlLeft || key == KeyCtrlRight;
+  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab || key == KeyHome ||
+         key == KeyEnd || key == KeyIns || key == KeyDel || key == KeyCtrlLeft ||
+         key == KeyCtrlRight;
 }
 
 // Writes the field's freshly formatted value into the page line.
-void Reformat(EditContext& ctx, int code, const ScreenField& field, int record, std::string& line) {
+void Reformat(EditContext& ctx, int code, const ScreenField& field, int width, int record,
+              std::string& line) {
   FieldSource source{ctx.image, ctx.def.field_table, ctx.def.radio_type, code};
-  int width = field.width;
-  std::string text = FormatField(source, field.field_kind, record, width);
-  size_t at = static_cast<size_t>(std::max(0, field.column - 1));
-  if (at >= line.size()) return;
-  size_t n = std::min({text.size(), static_cast<size_t>(std::max(0, width)), line.size() - at});
-  line.replace(at, n, text.substr(0, n));
+  PutField(source, field, width, record, line);
 }
 
 }  // namespace
 
-KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
+KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, PageLines& page,
                    const std::string& current_file) {
   Ui& ui = ctx.ui;
   Display& d = ui.display;
-  ScreenHeader& h = screen.header;
+  const ScreenHeader& h = screen.header;
   const int code = ActiveCode(ui);
   ui.view_row = h.view_row;
   ui.view_height = h.view_height;
@@ -66,23 +62,26 @@ KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
   bool first_key = true;
   KeyCode key;
   for (;;) {
-    const int old_line = h.current_line;
-    const int old_field = h.current_field;
+    const int old_line = view.current_line;
+    const int old_field = view.current_field;
     int d_line = 0;
     int d_field = 0;
     d.SetColour(7, 0);
-    const int row = h.current_line - h.top_line + h.view_row;
+    const int row = view.current_line - view.top_line + h.view_row;
     if (ui.redraw_level == 1) {
-      d.PrintAt(row, h.view_column, DrawPageLine(ui, h, page[h.current_line], h.fixed_width));
+      d.PrintAt(row, h.view_column,
+                DrawPageLine(ui, h, view, page[view.current_line], h.fixed_width));
     } else if (ui.redraw_level == 2) {
-      DrawPage(ui, screen, page);
+      DrawPage(ui, screen, view, page);
     }
-    const ScreenField& field = screen.fields[h.current_field - 1];
+    const ScreenField& field = screen.fields[view.current_field - 1];
     const int marker = MarkerColumn(code, h, field.field_kind);
     if (marker != 0 && CellColours(ui, row, marker).first == 7) InvertCells(ui, row, marker, 2);
-    const int field_col = field.column - h.left_column + h.view_column;
-    InvertCells(ui, row, field_col, field.width);
-    if (CellColours(ui, row, field_col).first == 7) InvertCells(ui, row, field_col, field.width);
+    const int field_col = field.column - view.left_column + h.view_column;
+    InvertCells(ui, row, field_col, view.Width(view.current_field));
+    if (CellColours(ui, row, field_col).first == 7) {
+      InvertCells(ui, row, field_col, view.Width(view.current_field));
+    }
     ui.redraw_level = 0;
     key = WaitKey(ui);
     ClearError(ui);
@@ -105,39 +104,44 @@ KeyCode EditScreen(EditContext& ctx, Screen& screen, PageLines& page,
     } else if (key.size() == 2) {
       break;
     } else {
-      const int record = h.current_line - h.header_lines - 1;
-      std::string& line = page[h.current_line];
+      const int record = view.current_line - h.header_lines - 1;
+      std::string& line = page[view.current_line];
       size_t at = static_cast<size_t>(std::max(0, field.column - 1));
-      std::string text = at < line.size() ? line.substr(at, field.width) : std::string();
+      std::string text =
+          at < line.size() ? line.substr(at, view.Width(view.current_field)) : std::string();
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
       EditField(ctx, field.field_kind, record, text, key);
-      Reformat(ctx, code, field, record, line);
+      Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
-      if (code == 61 && (field.field_kind == 71 || field.field_kind == 72)) {
-        const int partner = field.field_kind == 71 ? 73 : 74;
+      const int partner = TransmitKindOf(field.field_kind);
+      if (code == 61 && partner != 0) {
         auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
                                [&](const ScreenField& f) { return f.field_kind == partner; });
-        if (it != screen.fields.end()) Reformat(ctx, code, *it, record, line);
+        if (it != screen.fields.end()) {
+          const int partner_field = static_cast<int>(it - screen.fields.begin()) + 1;
+          Reformat(ctx, code, *it, view.Width(partner_field), record, line);
+        }
       }
       d.SetColour(7, 0);
     }
-    int new_line = h.current_line + d_line;
+    int new_line = view.current_line + d_line;
     if (new_line < h.header_lines + 1) ++new_line;
     if (new_line > h.header_lines + h.line_count) --new_line;
-    int new_field = std::clamp(h.current_field + d_field, 1, static_cast<int>(h.field_count));
-    h.current_line = static_cast<int16_t>(new_line);
-    h.current_field = static_cast<int16_t>(new_field);
+    int new_field = std::clamp(view.current_field + d_field, 1, static_cast<int>(h.field_count));
+    view.current_line = new_line;
+    view.current_field = new_field;
     if (new_line != old_line || new_field != old_field) {
       InvertCells(ui, 0, 0, 0);
-      const int left = h.left_column;
-      const int top = h.top_line;
-      h.left_column = static_cast<int16_t>(h.left_column + ScrollToField(ui, screen));
-      h.top_line = static_cast<int16_t>(h.top_line + ScrollToLine(ui, screen));
-      if (h.left_column != left || h.top_line != top) ui.redraw_level = 2;
+      const int left = view.left_column;
+      const int top = view.top_line;
+      view.left_column += ScrollToField(ui, screen, view);
+      view.top_line += ScrollToLine(ui, screen, view);
+      if (view.left_column != left || view.top_line != top) ui.redraw_level = 2;
       if (marker != 0) {
         const bool group_changed =
-            code == 62 && CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
+            code == 62 &&
+            CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
         if (new_line != old_line || group_changed) InvertCells(ui, row, marker, 2);
       }
     }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/conversions.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -18,6 +18,7 @@ struct EditScreenFixture : ::testing::Test {
   CloneImage image;
   PageLines page;
   Screen* screen = nullptr;
+  ScreenView view;
 
   void SetUp() override {
     ui.console = &console;
@@ -61,14 +62,15 @@ struct EditScreenFixture : ::testing::Test {
       page[3 + r] = line;
     }
     page[33] = def.sheet_lines[4];
+    view = InitialView(s);
   }
 
   KeyCode Run(const std::vector<KeyCode>& keys) {
     console.PushKeys(keys);
     EditContext ctx{ui, image, def};
-    return EditScreen(ctx, *screen, page, "RADIO.CLN");
+    return EditScreen(ctx, *screen, view, page, "RADIO.CLN");
   }
-  const ScreenHeader& h() const { return screen->header; }
+  const ScreenView& h() const { return view; }
 };
 
 TEST_F(EditScreenFixture, MovementStopsAtTheEdgesWithoutScrolling) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/edit_field.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 

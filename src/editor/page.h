@@ -1,10 +1,13 @@
-// The page behind an edit screen and the helpers that show it.
+// The page behind an edit screen, where its view stands, and the helpers
+// that show it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "definition/definition.h"
+#include "fields/format.h"
 #include "screen/ui.h"
 
 namespace lmr {
@@ -13,12 +16,36 @@ namespace lmr {
 // the closing line.
 using PageLines = std::vector<std::string>;
 
-std::string DrawPageLine(const Ui& ui, const ScreenHeader& header, const std::string& line,
-                         int fixed);
-void DrawPage(Ui& ui, const Screen& screen, const PageLines& page);
+// Where the view of an edit screen stands (TopLine, LeftColumn, CurrentLine,
+// CurrentField), and the width each field was last shown with (the rules
+// that fix their own width change it). The definition gives the start.
+struct ScreenView {
+  int top_line = 0;
+  int left_column = 0;
+  int current_line = 0;
+  int current_field = 0;
+  std::vector<int> widths;  // widths[f - 1] of field f
+
+  int Width(int field) const { return widths[field - 1]; }
+};
+
+// views[n] of screen n; element 0 unused.
+using ScreenViews = std::array<ScreenView, kScreenCount + 1>;
+
+ScreenView InitialView(const Screen& screen);
+ScreenViews InitialViews(const Definition& def);
+
+std::string DrawPageLine(const Ui& ui, const ScreenHeader& header, const ScreenView& view,
+                         const std::string& line, int fixed);
+void DrawPage(Ui& ui, const Screen& screen, const ScreenView& view, const PageLines& page);
 // Change of LeftColumn that brings CurrentField into view (0 if none).
-int ScrollToField(const Ui& ui, const Screen& screen);
+int ScrollToField(const Ui& ui, const Screen& screen, const ScreenView& view);
 // Change of TopLine that brings CurrentLine into view (0 if none).
-int ScrollToLine(const Ui& ui, const Screen& screen);
+int ScrollToLine(const Ui& ui, const Screen& screen, const ScreenView& view);
+
+// Formats field for record into its columns of line (never changing the
+// line's length), starting from width; returns the width it was shown with.
+int PutField(const FieldSource& source, const ScreenField& field, int width, int record,
+             std::string& line);
 
 }  // namespace lmr

@@ -2,8 +2,8 @@
 // digits, free texts with their in-use flags and the channel name.
 #include "editor/rules.h"
 #include "editor/typed_entry.h"
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "image/tone.h"
 #include "widgets/widgets.h"
 
@@ -11,12 +11,10 @@ namespace lmr {
 namespace {
 
 KeyCode FiveToneSystem(FieldEdit& e, const KeyCode& key) {
-  const bool small_f = IsGroupSmallF(e.ctx.def.radio_type);
-  const std::string_view shown =
-      small_f ? "CCIR ZVEI1ZVEI2DZVEIEEA  EEA2 " : "CCIR ZVEI1DZVEIEEA  DAPL EIA  ";
-  const std::string_view coded =
-      small_f ? "CCIR ZVEI1DZVEIEEA  EEA2 ZVEI2" : "CCIR ZVEI1DZVEIEEA  DAPL EIA  ";
-  const ChoiceResult r = ChoiceEntry(e.ctx.ui, shown, 5, e.text, key);
+  const char type = e.ctx.def.radio_type;
+  const std::string_view shown = ChoiceList(e.field.kind, type);
+  const std::string_view coded = ItemList(e.field.kind, type);
+  const ChoiceResult r = ChoiceEntry(e.ctx.ui, shown, e.kind.item_width, e.text, key);
   if (!r.committed) return r.key;
   const int code = ItemIndex(coded, e.text) - 1;
   if (code < 0) return r.key;
@@ -33,14 +31,14 @@ KeyCode FiveToneCode(FieldEdit& e, const KeyCode& key) {
 }
 
 KeyCode SingleDigit(FieldEdit& e, const KeyCode& key) {
-  const std::string_view digits = e.field.kind == 33 ? "0123456789ABCDEF" : "0123456789ABCDE";
+  const std::string_view digits = e.kind.digits;
   std::string digit = ReplaceAll(e.text, " ", "").substr(0, 1);
   if (digit.empty()) digit = " ";
   const KeyCode end = ChoiceField(e.ctx.ui, digits, digit, key);
   const std::string commit = KeySpace + KeyBackspace + std::string(digits);
   const std::string upper = ToUpper(end);
   if (upper.size() != 1 || commit.find(upper[0]) == std::string::npos) return end;
-  SetDigit(e.ctx.image, e.field.address, e.field.kind != 32, digit[0]);
+  SetDigit(e.ctx.image, e.field.address, e.kind.high_nibble, digit[0]);
   return end;
 }
 
@@ -60,46 +58,32 @@ KeyCode InputText(Ui& ui, std::string& text, int length, KeyCode key) {
   }
 }
 
-struct InUseFlag {
-  int bit;
-  int address;
-  bool set_means_in_use;
-};
-
-InUseFlag FlagOf(int kind, int record) {
-  if (kind == 64) return {6, 0x01D, true};
-  if (kind == 110) return {3, 0x306 + 8 * record, true};
-  return {6, 0x053 + 4 * record, false};  // 136
-}
-
 KeyCode Text(FieldEdit& e, const KeyCode& key) {
-  const bool flagged = e.field.kind != 65;
-  const InUseFlag flag = FlagOf(e.field.kind, e.record);
+  const FixedBit* flag = e.kind.flag;
+  const int flag_address = flag ? flag->AddressFor(e.record) : 0;
   CloneImage& image = e.ctx.image;
-  if (flagged && key == KeyTab) {
-    ToggleBit(image, flag.bit, flag.address);
+  if (flag && key == KeyTab) {
+    ToggleBit(image, flag->bit, flag_address);
     return key;
   }
   if (key != KeyEnter && !IsPrintable(key)) return key;
   std::string text = key == KeyEnter ? e.text : "";
   const KeyCode end = InputText(e.ctx.ui, text, e.field.length, key == KeyEnter ? "" : key);
   if (end != KeyEnter) return end;
-  if (!flagged) {
+  if (!flag) {
     WriteBytes(image, e.field.address, text);
     return end;
   }
   const bool in_use = !Trim(text).empty();
   if (in_use) WriteBytes(image, e.field.address, text);
-  const auto write = flag.set_means_in_use ? WriteBit : WriteBitInverted;
-  write(image, flag.bit, flag.address, in_use ? 1 : 0);
+  const auto write = e.kind.flag_set_in_use ? WriteBit : WriteBitInverted;
+  write(image, flag->bit, flag_address, in_use ? 1 : 0);
   return end;
 }
 
 std::string TwoDigits(int n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
-
-constexpr int kHiddenDigitsAddress = 0x018;  // bits 7..1: code digits 1..7 left out
 
 struct Proposals {
   std::string s0, s1, s2;
@@ -110,17 +94,15 @@ Proposals ProposalsFor(FieldEdit& e) {
   Proposals p{PadRight(8, "  ch" + number), "", ""};
   const Definition& def = e.ctx.def;
   if (!IsGroupFf(def.radio_type)) return p;
-  int width = 3;
   const FieldSource here{e.ctx.image, def.field_table, def.radio_type, ActiveCode(e.ctx.ui)};
-  const std::string entry = FormatField(here, 88, e.record, width);
+  const std::string entry = FormatField(here, kEncodeEntryKind, e.record, 3).text;
   if (entry.find("OFF") != std::string::npos || entry.find("**") != std::string::npos) return p;
   const int n = static_cast<int>(RoundEven(ReadNumber(entry.substr(0, 2))));
   if (n < 1 || n > 32) return p;
-  const int kind = n <= 16 ? 121 : 124;
+  const int kind = n <= 16 ? kFirstCodesKind : kSecondCodesKind;
   const int index = n <= 16 ? n - 1 : n - 17;
-  const FieldSource signalling{e.ctx.image, def.field_table, def.radio_type, 62};
-  width = 7;
-  std::string code = FormatField(signalling, kind, index, width);
+  const FieldSource signalling{e.ctx.image, def.field_table, def.radio_type, kCodeScreen};
+  std::string code = FormatField(signalling, kind, index, 7).text;
   for (int i = 7; i >= 1; --i) {
     const size_t at = 8 - i - 1;
     if (GetBit(e.ctx.image, i, kHiddenDigitsAddress) && at < code.size()) code[at] = ' ';
@@ -166,24 +148,17 @@ KeyCode ChannelName(FieldEdit& e, const KeyCode& first) {
 
 }  // namespace
 
-Rule CodeRule(int kind) {
-  switch (kind) {
-    case 91:
+EditRule CodeRule(Rule rule) {
+  switch (rule) {
+    case Rule::kFiveToneSystem:
       return FiveToneSystem;
-    case 101:
-    case 121:
-    case 124:
+    case Rule::kCode:
       return FiveToneCode;
-    case 31:
-    case 32:
-    case 33:
+    case Rule::kDigit:
       return SingleDigit;
-    case 64:
-    case 65:
-    case 110:
-    case 136:
+    case Rule::kText:
       return Text;
-    case 93:
+    case Rule::kChannelName:
       return ChannelName;
     default:
       return nullptr;

@@ -1,4 +1,5 @@
 #include "editor/edit_test_fixture.h"
+#include "fields/field_kinds.h"
 
 namespace lmr {
 namespace {
@@ -67,15 +68,21 @@ const RuleCase kCodeCases[] = {
     {"digit_f_wraps", 33, {0x100}, {{0x100, 0xFC}}, "F", " ", {{0x100, 0x0C}}},
     {"digit_not_in_set", 32, {0x100}, {{0x100, 0x3C}}, "C", "f", {}, false},
     // Texts and their in-use flags.
-    {"k64_tab", 64, {0x120, 4}, {}, "    ", "\t", {{0x01D, 0x40}}},
-    {"k64_text", 64, {0x120, 4}, {}, "    ", "AB\r", Chars(0x120, "AB  ") + Bytes{{0x01D, 0x40}}},
+    {"k64_tab", 64, {0x120, 4}, {}, "    ", "\t", {{kMessageInUse.address, 0x40}}},
+    {"k64_text",
+     64,
+     {0x120, 4},
+     {},
+     "    ",
+     "AB\r",
+     Chars(0x120, "AB  ") + Bytes{{kMessageInUse.address, 0x40}}},
     {"k64_blank",
      64,
      {0x120, 4},
-     Chars(0x120, "WXYZ") + Bytes{{0x01D, 0x40}},
+     Chars(0x120, "WXYZ") + Bytes{{kMessageInUse.address, 0x40}},
      "WXYZ",
      " \r",
-     {{0x01D, 0x00}}},
+     {{kMessageInUse.address, 0x00}}},
     {"k64_esc", 64, {0x120, 4}, {}, "    ", "AB\x1b", {}, false},
     {"k64_control_key", 64, {0x120, 4}, {}, "    ", "\x01", {}, false},
     {"k65_blank", 65, {0x120, 4}, Chars(0x120, "WXYZ"), "WXYZ", " \r", Chars(0x120, "    ")},
@@ -175,7 +182,7 @@ class ChannelNameProposals : public EditFieldTest {
     Field(88, 0x060, 1, 6, 7);
     Field(121, 0x200, 4);
     Field(124, 0x200, 4);
-    Set({{0x015, 0xF0}, {0x018, 0x82}});
+    Set({{0x015, 0xF0}, {kHiddenDigitsAddress, 0x82}});
   }
 
   std::string NameAfter(const std::string& keys) {
@@ -187,7 +194,7 @@ class ChannelNameProposals : public EditFieldTest {
 TEST_F(ChannelNameProposals, TabsCycleThroughTheThreeProposals) {
   Set({{0x0C0, 2}});  // entry 3: kind 121, index 2
   Set({{0x208, 0x12}, {0x209, 0x34}, {0x20A, 0x56}, {0x20B, 0x7F}});
-  // Bits 7 and 1 of 0x018 leave out the first and seventh digits.
+  // Bits 7 and 1 of the hidden-digits byte leave out the first and seventh digits.
   EXPECT_EQ(NameAfter("\t\r"), "  23456 ");
   EXPECT_EQ(NameAfter("\t\t\r"), "07  2345");
   EXPECT_EQ(NameAfter("\t\t\t\r"), "  ch07  ");
@@ -195,7 +202,7 @@ TEST_F(ChannelNameProposals, TabsCycleThroughTheThreeProposals) {
 }
 
 TEST_F(ChannelNameProposals, EntriesFrom17UseTheSecondCodeTable) {
-  Set({{0x018, 0x00}, {0x0C0, 17}});  // entry 18: kind 124, index 1
+  Set({{kHiddenDigitsAddress, 0x00}, {0x0C0, 17}});  // entry 18: kind 124, index 1
   Set({{0x244, 0x98}, {0x245, 0x76}, {0x246, 0x54}, {0x247, 0x3F}});
   EXPECT_EQ(NameAfter("\t\r"), " 9876543");
 }

@@ -1,4 +1,5 @@
 #include "editor/edit_test_fixture.h"
+#include "fields/field_kinds.h"
 
 namespace lmr {
 namespace {
@@ -53,9 +54,21 @@ const RuleCase kNumberCases[] = {
     {"k36_above", 36, {0x100}, {{0x100, 5}}, " 6", "30\r", {{0x100, 23}}},
     {"k36_count", 36, {0x100}, {}, " 1", "5\r", {{0x100, 4}}},
     {"k36_point_refused", 36, {0x100}, {}, " 1", "2.\r", {}, false},
-    {"k70_space_toggles_none", 70, {0x100}, {}, " 1", " ", {{0x01C, 0x10}}},
-    {"k70_underscore", 70, {0x100}, {{0x100, 5}}, " 6", "_\r", {{0x01C, 0x10}}},
-    {"k70_count", 70, {0x100}, {{0x01C, 0x1F}}, "__", "7\r", {{0x01C, 0x0F}, {0x100, 6}}},
+    {"k70_space_toggles_none", 70, {0x100}, {}, " 1", " ", {{kNoPriorityChannel.address, 0x10}}},
+    {"k70_underscore",
+     70,
+     {0x100},
+     {{0x100, 5}},
+     " 6",
+     "_\r",
+     {{kNoPriorityChannel.address, 0x10}}},
+    {"k70_count",
+     70,
+     {0x100},
+     {{kNoPriorityChannel.address, 0x1F}},
+     "__",
+     "7\r",
+     {{kNoPriorityChannel.address, 0x0F}, {0x100, 6}}},
     // Entry numbers with the OFF flag (BitA 6) and the star (BitB 7).
     {"k88_count_star", 88, {0x100, 1, 6, 7}, {{0x100, 0x60}}, "OFF", "5*\r", {{0x100, 0xA4}}},
     {"k88_count", 88, {0x100, 1, 6, 7}, {{0x100, 0x83}}, " 4*", "12\r", {{0x100, 0x0B}}},

@@ -2,8 +2,8 @@
 // the transmit side following a linked receive side, and the offset.
 #include "editor/rules.h"
 #include "editor/typed_entry.h"
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "image/frequency.h"
 #include "image/tone.h"
 #include "widgets/widgets.h"
@@ -11,7 +11,6 @@
 namespace lmr {
 namespace {
 
-constexpr int kPartnerDistance = 4;
 constexpr std::string_view kLinkMark = "<-";
 
 bool IsCopyKey(const KeyCode& key) {
@@ -21,10 +20,9 @@ bool IsCopyKey(const KeyCode& key) {
 // A transmit field showing the link mark is edited from the receive value.
 void UnlinkText(FieldEdit& e, int receive_kind) {
   if (e.text.find(kLinkMark) == std::string::npos) return;
-  int width = static_cast<int>(e.text.size());
   const FieldSource source{e.ctx.image, e.ctx.def.field_table, e.ctx.def.radio_type,
                            ActiveCode(e.ctx.ui)};
-  e.text = FormatField(source, receive_kind, e.record, width);
+  e.text = FormatField(source, receive_kind, e.record, static_cast<int>(e.text.size())).text;
 }
 
 int PartnerOf(const ResolvedField& f, bool receive) {
@@ -34,8 +32,8 @@ int PartnerOf(const ResolvedField& f, bool receive) {
 KeyCode Frequency(FieldEdit& e, const KeyCode& key) {
   const ResolvedField& f = e.field;
   CloneImage& image = e.ctx.image;
-  const bool receive = f.kind == 71;
-  if (!receive) UnlinkText(e, 71);
+  const bool receive = e.kind.role == Role::kReceiveFrequency;
+  if (!receive) UnlinkText(e, KindWithRole(Role::kReceiveFrequency));
   const bool linked = receive && SameFrequency(image, PartnerOf(f, true), f.length, f.bit_a);
   bool changed = false;
   KeyCode end = key;
@@ -58,8 +56,8 @@ KeyCode Tone(FieldEdit& e, const KeyCode& key) {
   const ResolvedField& f = e.field;
   CloneImage& image = e.ctx.image;
   const char type = e.ctx.def.radio_type;
-  const bool receive = f.kind == 72;
-  if (!receive) UnlinkText(e, 72);
+  const bool receive = e.kind.role == Role::kReceiveTone;
+  if (!receive) UnlinkText(e, KindWithRole(Role::kReceiveTone));
   const bool linked = receive && SameTone(image, PartnerOf(f, true));
   bool changed = false;
   KeyCode end = key;
@@ -102,15 +100,13 @@ KeyCode Offset(FieldEdit& e, const KeyCode& key) {
 
 }  // namespace
 
-Rule RadioRule(int kind) {
-  switch (kind) {
-    case 2:
+EditRule RadioRule(Rule rule) {
+  switch (rule) {
+    case Rule::kOffset:
       return Offset;
-    case 71:
-    case 73:
+    case Rule::kFrequency:
       return Frequency;
-    case 72:
-    case 74:
+    case Rule::kTone:
       return Tone;
     default:
       return nullptr;

@@ -12,9 +12,6 @@ int Mask(int bit) {
   return bit >= 0 && bit <= 7 ? 1 << bit : 0;
 }
 
-constexpr int kUseCountAddress = 0x01B;
-constexpr int kFlagsAddress = 0x01D;
-constexpr int kChannelAddress = 0x060;
 constexpr int kChannelStride = 16;
 constexpr int kChannelCount = 24;
 constexpr int kLineLength = 16;
@@ -92,12 +89,12 @@ void WriteBitMsbFirst(CloneImage& image, int address, int index, int value) {
 }
 
 bool ImageIsValid(const CloneImage& image, std::string_view model_code) {
-  return BytesToHex(ReadBytes(image, 0x000, 2)) == model_code &&
+  return BytesToHex(ReadBytes(image, kModelCodeAddress, kModelCodeLength)) == model_code &&
          BytesToHex(ReadBytes(image, kMarkerAddress, 8)) == kImageMarkerHex;
 }
 
 void NormalizeImage(CloneImage& image, std::string_view model_code) {
-  WriteBytes(image, 0x000, HexToBytes(model_code));
+  WriteBytes(image, kModelCodeAddress, HexToBytes(model_code));
   WriteBytes(image, kMarkerAddress, HexToBytes(kImageMarkerHex));
   for (int a = kNameTextAddress; a < kNameTextAddress + kNameTextLength; ++a) {
     WriteByte(image, a, std::clamp<int>(ReadByte(image, a), 0x20, 0x7F));
@@ -119,18 +116,12 @@ void EraseMarker(CloneImage& image) {
 }
 
 FileHeader FileHeaderFields(const CloneImage& image, char radio_type) {
-  return {BytesToHex(ReadBytes(image, 0x000, 2)), "0001",
+  return {BytesToHex(ReadBytes(image, kModelCodeAddress, kModelCodeLength)), "0001",
           radio_type + ReadBytes(image, kNameTextAddress, kNameTextLength)};
 }
 
 bool IsLineAddress(int address) {
   return address >= 0 && address < kImageSize && address % kLineLength == 0;
-}
-
-bool TakeLine(int& address) {
-  bool is_line = IsLineAddress(address);
-  address += kLineLength;
-  return is_line;
 }
 
 bool NextLineAddress(int& address) {

@@ -10,6 +10,12 @@
 namespace lmr {
 
 constexpr int kImageSize = 1024;
+// The fixed places the image store reads and the clean-up writes.
+constexpr int kModelCodeAddress = 0x000;
+constexpr int kModelCodeLength = 2;
+constexpr int kUseCountAddress = 0x01B;  // channels in use, set by the clean-up
+constexpr int kFlagsAddress = 0x01D;     // bits 0 and 3 cleared by the clean-up
+constexpr int kChannelAddress = 0x060;   // channel 1; its first bit marks it unused
 constexpr int kNameTextAddress = 0x040;
 constexpr int kNameTextLength = 15;
 constexpr int kMarkerAddress = 0x3F8;
@@ -42,14 +48,13 @@ void NormalizeImage(CloneImage& image, std::string_view model_code);
 void EraseMarker(CloneImage& image);
 
 struct FileHeader {
-  std::string model;    // 4 hex digits of bytes 0x000-0x001
+  std::string model;    // 4 hex digits of the model code bytes
   std::string version;  // "0001"
   std::string comment;  // radio type + NameText
 };
 FileHeader FileHeaderFields(const CloneImage& image, char radio_type);
 
 bool IsLineAddress(int address);
-bool TakeLine(int& address);
 bool NextLineAddress(int& address);
 int UploadStartAddress(bool reserve_mode);
 

@@ -160,17 +160,6 @@ TEST(CloneImageTest, LineAddresses) {
   EXPECT_FALSE(IsLineAddress(0x400));
   EXPECT_FALSE(IsLineAddress(-16));
 
-  struct Case {
-    int address;
-    bool take;
-    int after;
-  } const cases[] = {{0x3F0, true, 0x400}, {0x400, false, 0x410}, {0x3F1, false, 0x401}};
-  for (const auto& c : cases) {
-    int address = c.address;
-    EXPECT_EQ(TakeLine(address), c.take) << c.address;
-    EXPECT_EQ(address, c.after);
-  }
-
   int address = 0x3E0;
   EXPECT_TRUE(NextLineAddress(address));
   EXPECT_EQ(address, 0x3F0);

@@ -7,7 +7,6 @@ namespace lmr {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-constexpr std::string_view kOctDigits = "01234567";
 
 // Value of a hexadecimal digit of either case, or -1.
 int HexDigitValue(char c) {
@@ -33,30 +32,6 @@ std::string_view TrimView(std::string_view text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Digits of groups of group_bits binary digits taken from the right; leading
-// digits that do not fill a group are dropped.
-std::string BinToDigits(std::string_view bits, size_t group_bits, std::string_view digits) {
-  std::string out(bits.size() / group_bits, '0');
-  size_t end = bits.size();
-  for (size_t k = out.size(); k-- > 0; end -= group_bits) {
-    int value = 0;
-    for (size_t i = end - group_bits; i < end; ++i) value = value * 2 + (bits[i] == '1');
-    out[k] = digits[value];
-  }
-  return out;
-}
-
-std::string DigitsToBin(std::string_view text, int base, int group_bits) {
-  std::string out;
-  out.reserve(text.size() * group_bits);
-  for (char c : text) {
-    int value = HexDigitValue(c);
-    if (value < 0 || value >= base) value = 0;
-    for (int bit = group_bits - 1; bit >= 0; --bit) out += ((value >> bit) & 1) ? '1' : '0';
-  }
-  return out;
 }
 
 template <typename Compare>
@@ -146,22 +121,6 @@ std::string HexToBytes(std::string_view text) {
   return out;
 }
 
-std::string HexToBin(std::string_view text) {
-  return DigitsToBin(text, 16, 4);
-}
-
-std::string OctToBin(std::string_view text) {
-  return DigitsToBin(text, 8, 3);
-}
-
-std::string BinToHex(std::string_view bits) {
-  return BinToDigits(bits, 4, kHexDigits);
-}
-
-std::string BinToOct(std::string_view bits) {
-  return BinToDigits(bits, 3, kOctDigits);
-}
-
 uint32_t HexValueUnsigned(std::string_view digits) {
   uint32_t value = 0;
   for (char c : digits) {
@@ -209,10 +168,6 @@ int FindItemTrimmed(std::string_view list, std::string_view item) {
   return FindItemWith(list, item, [](std::string_view piece, std::string_view wanted) {
     return EqualIgnoringCase(TrimView(piece), TrimView(wanted));
   });
-}
-
-int ItemIndexTrimmed(std::string_view list, std::string_view item) {
-  return item.empty() ? 0 : IndexOf(FindItemTrimmed(list, item), item.size());
 }
 
 std::string FormatDecimal(std::string_view number, int int_width, int frac_width, char point) {

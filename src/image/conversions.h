@@ -21,10 +21,6 @@ std::string ToUpper(std::string_view text);
 // Bytes and digits.
 std::string BytesToHex(std::string_view bytes);
 std::string HexToBytes(std::string_view text);
-std::string HexToBin(std::string_view text);
-std::string OctToBin(std::string_view text);
-std::string BinToHex(std::string_view bits);
-std::string BinToOct(std::string_view bits);
 // Two's complement by digit count: 1-4 digits 16-bit, 5-8 digits 32-bit.
 int32_t HexValue(std::string_view digits);
 // The same digits read as a plain non-negative number.
@@ -37,7 +33,6 @@ std::string Item(std::string_view list, int n, int width);
 int FindItem(std::string_view list, std::string_view item);
 int ItemIndex(std::string_view list, std::string_view item);
 int FindItemTrimmed(std::string_view list, std::string_view item);
-int ItemIndexTrimmed(std::string_view list, std::string_view item);
 
 // Numbers.
 std::string FormatDecimal(std::string_view number, int int_width, int frac_width, char point = '.');

@@ -39,14 +39,6 @@ TEST(ConversionsTest, TextFunctions) {
       {"HexToBytes blanks ignored", [] { return BytesToHex(HexToBytes(" F1 ")); }, "0F01"},
       {"HexToBytes stops at non-hex", [] { return BytesToHex(HexToBytes("1GG2")); }, "0100"},
       {"HexToBytes empty", [] { return HexToBytes(""); }, ""},
-      {"HexToBin", [] { return HexToBin("A5f"); }, "101001011111"},
-      {"HexToBin non-digit is 0", [] { return HexToBin("Z"); }, "0000"},
-      {"OctToBin", [] { return OctToBin("709"); }, "111000000"},
-      {"BinToHex", [] { return BinToHex("11111111"); }, "FF"},
-      {"BinToHex drops partial group", [] { return BinToHex("101010110"); }, "56"},
-      {"BinToHex short", [] { return BinToHex("101"); }, ""},
-      {"BinToOct", [] { return BinToOct("000000111"); }, "007"},
-      {"BinToOct drops partial group", [] { return BinToOct("11101"); }, "5"},
       {"Item 2", [] { return Item("OFFON ", 2, 3); }, "ON "},
       {"Item past end", [] { return Item("OFFON ", 3, 3); }, ""},
       {"Item 0", [] { return Item("OFFON ", 0, 3); }, ""},
@@ -115,24 +107,22 @@ TEST(ConversionsTest, ItemLookup) {
     int find;
     int index;
     int find_trimmed;
-    int index_trimmed;
   } const cases[] = {
-      {"OFFON ", "on ", 4, 2, 4, 2},
-      {"OFFON ", "OFF", 1, 1, 1, 1},
-      {"OFFON ", "XX ", 0, 0, 0, 0},
-      {"OFF     ON      ", " on     ", 0, 0, 9, 2},
-      {"OFFON ", "", 1, 0, 1, 0},
-      {"", "OFF", 0, 0, 0, 0},
-      {"ABCD", "CD", 3, 2, 3, 2},
-      {"ABCD", "BC", 0, 0, 0, 0},   // steps by the item's width, never inside an item
-      {"AAAB", "B  ", 0, 0, 4, 2},  // the short last piece still matches when trimmed
+      {"OFFON ", "on ", 4, 2, 4},
+      {"OFFON ", "OFF", 1, 1, 1},
+      {"OFFON ", "XX ", 0, 0, 0},
+      {"OFF     ON      ", " on     ", 0, 0, 9},
+      {"OFFON ", "", 1, 0, 1},
+      {"", "OFF", 0, 0, 0},
+      {"ABCD", "CD", 3, 2, 3},
+      {"ABCD", "BC", 0, 0, 0},   // steps by the item's width, never inside an item
+      {"AAAB", "B  ", 0, 0, 4},  // the short last piece still matches when trimmed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.list) + "|" + c.item);
     EXPECT_EQ(FindItem(c.list, c.item), c.find);
     EXPECT_EQ(ItemIndex(c.list, c.item), c.index);
     EXPECT_EQ(FindItemTrimmed(c.list, c.item), c.find_trimmed);
-    EXPECT_EQ(ItemIndexTrimmed(c.list, c.item), c.index_trimmed);
   }
 }
 

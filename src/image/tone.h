@@ -39,9 +39,10 @@ void CopyTone(CloneImage& image, int address, int partner_address);
 // change of the receive tone when SameTone held before it.
 void TransmitFollowsTone(CloneImage& image, int rx_address);
 
+// The high nibble of this byte is the hex digit shown as "*" in codes.
 constexpr int kGroupDigitAddress = 0x015;
 
-// The hex digit (high nibble of 0x015) shown as "*" in codes; 'F' for none.
+// The group digit; 'F' for none.
 char GroupDigit(const CloneImage& image);
 
 // The 8 digits of the code at address: F shown as a blank, the group digit

@@ -4,7 +4,7 @@
 
 #include "link/radio_sim_fixture.h"
 #include "platform/errors.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {

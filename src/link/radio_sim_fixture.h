@@ -48,7 +48,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
 class RadioSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = temp_.path;
     radio_ = PatternImage(13, "SIM RADIO ONE");
     image_ = PatternImage(7, "PC IMAGE");
     image_.clean = true;
@@ -80,8 +79,9 @@ class RadioSimTest : public ::testing::Test {
     }
   }
 
+  // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
-  std::filesystem::path dir_;
+  const std::filesystem::path dir_{temp_.path};
   CloneImage radio_;  // the simulated radio's memory
   CloneImage image_;  // the program's image
   ChildProcess sim_;

@@ -3,77 +3,60 @@
 #include <cstdlib>
 
 #include "image/conversions.h"
+#include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
-namespace {
-
-// The decimal number at the start of two fixed characters; none reads as 0.
-int FixedNumber(const std::string& token, size_t pos) {
-  int value = 0;
-  for (size_t i = pos; i < pos + 2 && i < token.size(); ++i) {
-    if (token[i] < '0' || token[i] > '9') break;
-    value = value * 10 + (token[i] - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
 int MenuForCode(int code) {
-  switch (code) {
-    case 0:
-      return 1;
-    case 10:
-      return 2;
-    case 20:
-      return 3;
-    case 30:
-      return 4;
-    case 40:
-      return 5;
-    case 34:
-      return 6;
-    case 15:
-      return 7;
-    default:
-      return 0;
+  static constexpr int kCodes[kMenuCount] = {kMainMenuCode,   kFileMenuCode,  kScreensMenuCode,
+                                             kRadioMenuCode,  kPrintMenuCode, kPortMenuCode,
+                                             kConfirmMenuCode};
+  for (int m = 1; m <= kMenuCount; ++m) {
+    if (kCodes[m - 1] == code) return m;
   }
+  return 0;
 }
 
-bool MenuStep(Ui& ui, std::string& script_queue, Menu& menu, const std::string& key_map) {
+MenuSelections InitialSelections(const Definition& def) {
+  MenuSelections selections{};
+  for (int m = 1; m <= kMenuCount; ++m) selections[m] = def.menus[m].selection;
+  return selections;
+}
+
+bool MenuStep(Ui& ui, std::string& script_queue, int& selection, const std::string& key_map) {
   if (script_queue.empty()) script_queue = ReadKeyToken(ui);
   ClearError(ui);
   if (script_queue.empty() || script_queue.back() != ':') script_queue += ':';
-  RunScriptStep(ui, script_queue, menu, key_map);
+  RunScriptStep(ui, script_queue, selection, key_map);
   return script_queue.empty();
 }
 
-void RunScriptStep(Ui& ui, std::string& script_queue, Menu& menu, const std::string& key_map) {
+void RunScriptStep(Ui& ui, std::string& script_queue, int& selection, const std::string& key_map) {
   size_t colon = script_queue.find(':');
   if (colon == std::string::npos) colon = script_queue.size() - 1;
   std::string token = script_queue.substr(0, colon + 1);
   script_queue.erase(0, colon + 1);
-  std::string out = (token[0] >= 'a' && token[0] <= 'z') ? RunCommandToken(ui, token, menu)
-                                                         : ExpandKeyToken(token, menu, key_map);
+  std::string out = (token[0] >= 'a' && token[0] <= 'z')
+                        ? RunCommandToken(ui, token, selection)
+                        : ExpandKeyToken(token, selection, key_map);
   script_queue = out + script_queue;
 }
 
-std::string RunCommandToken(Ui& ui, const std::string& token, Menu& menu) {
-  int d1 = FixedNumber(token, 1);
-  int d2 = FixedNumber(token, 3);
+std::string RunCommandToken(Ui& ui, const std::string& token, int& selection) {
+  const int d1 = CodeAt(token, 1);
+  const int d2 = CodeAt(token, 3);
   switch (token[0]) {
     case 'n':
-      if (++menu.selection > d1) menu.selection = static_cast<int16_t>(d2);
+      if (++selection > d1) selection = d2;
       break;
     case 'b':
-      if (--menu.selection < d1) menu.selection = static_cast<int16_t>(d2);
+      if (--selection < d1) selection = d2;
       break;
     case 'm':
-      menu.selection = static_cast<int16_t>(d1);
+      selection = d1;
       break;
     case 'c':
       ui.menu_path += token.substr(1, 2);
@@ -91,7 +74,7 @@ std::string RunCommandToken(Ui& ui, const std::string& token, Menu& menu) {
   return "";
 }
 
-std::string ExpandKeyToken(const std::string& token, const Menu& menu, const std::string& key_map) {
+std::string ExpandKeyToken(const std::string& token, int selection, const std::string& key_map) {
   size_t at = key_map.find("." + token);
   if (at == std::string::npos) return "";
   size_t start = at + token.size();  // the token's closing ":"
@@ -101,7 +84,7 @@ std::string ExpandKeyToken(const std::string& token, const Menu& menu, const std
   size_t p = out.find('p');
   if (p != std::string::npos) {
     std::string rest = out.substr(p + 1);
-    std::string digits = "0" + std::to_string(menu.selection) + rest;
+    std::string digits = "0" + std::to_string(selection) + rest;
     out = out.substr(0, p) + digits.substr(digits.size() - 2) + rest + ":";
   }
   if (!out.empty() && out.back() != ':') out += ':';
@@ -112,7 +95,7 @@ void DrawMenuFrame(Ui& ui, const Menu& menu) {
   DrawFrame(ui, menu.row, menu.column, menu.row + menu.height, menu.column + menu.width);
 }
 
-void DrawMenu(Ui& ui, const Menu& menu) {
+void DrawMenu(Ui& ui, const Menu& menu, int selection) {
   Display& d = ui.display;
   std::string title = TrimRight(menu.title);
   if (!title.empty()) d.PrintAt(menu.row, menu.column + 1, title);
@@ -120,7 +103,7 @@ void DrawMenu(Ui& ui, const Menu& menu) {
     const MenuItem& item = menu.items[i - 1];
     int row = menu.row + item.row_offset;
     int col = menu.column + item.column_offset;
-    bool selected = i == menu.selection;
+    bool selected = i == selection;
     d.SetColour(selected ? 0 : 7, selected ? 7 : 0);
     d.PrintAt(row, col, PadRight(item.label_width, item.label));
     if (item.hotkey_offset != -1) {

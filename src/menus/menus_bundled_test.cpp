@@ -3,8 +3,8 @@
 
 #include "menus/menus.h"
 #include "platform/files.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -31,9 +31,11 @@ struct MenuRun {
   MemoryConsole console{80, 25};
   Ui ui;
   Definition def;
+  MenuSelections selections{};
   std::string queue;
 
-  MenuRun(bool reserve, const std::string& path) : def(BundledDefinition(reserve)) {
+  MenuRun(bool reserve, const std::string& path)
+      : def(BundledDefinition(reserve)), selections(InitialSelections(def)) {
     ui.console = &console;
     ui.menu_path = path;
   }
@@ -42,8 +44,8 @@ struct MenuRun {
     for (;;) {
       const int m = MenuForCode(ActiveCode(ui));
       if (m == 0) break;  // an action or a screen runs next
-      Menu& menu = def.menus[m];
-      if (MenuStep(ui, queue, menu, def.key_maps[menu.key_map_index])) break;
+      const Menu& menu = def.menus[m];
+      if (MenuStep(ui, queue, selections[m], def.key_maps[menu.key_map_index])) break;
     }
   }
 };
@@ -105,7 +107,7 @@ TEST(BundledMenus, KeysReachTheirCodes) {
 TEST(BundledMenus, PortMenuSelectsTheSecondPort) {
   MenuRun run(false, "61003034");
   run.Press("2");
-  EXPECT_EQ(run.def.menus[6].selection, 2);
+  EXPECT_EQ(run.selections[6], 2);
   EXPECT_EQ(run.ui.menu_path, "610030");
 }
 

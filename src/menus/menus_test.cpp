@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_console.h"
 #include "screen/keys.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -12,6 +12,7 @@ struct MenuFixture : ::testing::Test {
   MemoryConsole console{80, 25};
   Ui ui;
   Menu menu;
+  int selection = 1;
   std::string queue;
 
   void SetUp() override {
@@ -22,7 +23,6 @@ struct MenuFixture : ::testing::Test {
     menu.item_count = 4;
     menu.width = 16;
     menu.height = 5;
-    menu.selection = 1;
     for (int i = 0; i < 4; ++i) {
       menu.items.push_back(
           {"Item " + std::to_string(i + 1) + "       ", 0, 13, static_cast<int16_t>(i + 1), 2});
@@ -32,7 +32,7 @@ struct MenuFixture : ::testing::Test {
   // Runs steps until the script is done, as the main loop does.
   void RunKey(const KeyCode& key, const std::string& map) {
     console.PushKeys({key});
-    while (!MenuStep(ui, queue, menu, map)) {
+    while (!MenuStep(ui, queue, selection, map)) {
     }
   }
 };
@@ -40,22 +40,22 @@ struct MenuFixture : ::testing::Test {
 TEST_F(MenuFixture, WrapBindingsStepAndWrap) {
   const std::string map = ".^U:b0104.^D:n0401.";
   RunKey(KeyUp, map);
-  EXPECT_EQ(menu.selection, 4);
+  EXPECT_EQ(selection, 4);
   RunKey(KeyDown, map);
-  EXPECT_EQ(menu.selection, 1);
+  EXPECT_EQ(selection, 1);
   RunKey(KeyDown, map);
   RunKey(KeyDown, map);
-  EXPECT_EQ(menu.selection, 3);
+  EXPECT_EQ(selection, 3);
   RunKey(CtrlKey(5), map);  // Ctrl-E doubles Up
-  EXPECT_EQ(menu.selection, 2);
+  EXPECT_EQ(selection, 2);
 }
 
 TEST_F(MenuFixture, SelectionFormOpensTheChosenLevel) {
-  menu.selection = 3;
+  selection = 3;
   ui.menu_path = "6100";
   RunKey(KeyEnter, ".^E:cp0.");
   EXPECT_EQ(ui.menu_path, "610030");
-  menu.selection = 3;
+  selection = 3;
   ui.menu_path = "61";
   RunKey(KeyEnter, ".^E:cp.");
   EXPECT_EQ(ui.menu_path, "6103");
@@ -73,7 +73,7 @@ TEST_F(MenuFixture, ReturnClosesALevelAndNeverEmptiesThePath) {
 TEST_F(MenuFixture, HotKeyRunsItsSelectionAndThenTheEnterBinding) {
   ui.menu_path = "61";
   RunKey("a", ".A:m02:^E.^E:cp.");
-  EXPECT_EQ(menu.selection, 2);
+  EXPECT_EQ(selection, 2);
   EXPECT_EQ(ui.menu_path, "6102");
 }
 
@@ -88,25 +88,24 @@ TEST_F(MenuFixture, UnboundKeyChangesNothingAndTheNextKeyIsRead) {
   ui.error_code = 53;
   RunKey(KeyF1, ".^U:b0104.");
   EXPECT_EQ(ui.menu_path, "6100");
-  EXPECT_EQ(menu.selection, 1);
+  EXPECT_EQ(selection, 1);
   EXPECT_EQ(ui.error_code, 0);  // a menu step clears the shown error
   EXPECT_TRUE(queue.empty());
 }
 
 TEST(ExpandKeyToken, SelectionWithOneCharacterAfterP) {
-  Menu menu;
-  menu.selection = 2;
-  EXPECT_EQ(ExpandKeyToken("^E:", menu, ".^E:cp0."), ":c200:");
-  EXPECT_EQ(ExpandKeyToken("^E:", menu, ".^E:cp."), ":c02:");
-  EXPECT_EQ(ExpandKeyToken("X:", menu, ".^E:cp."), "");
-  EXPECT_EQ(ExpandKeyToken("A:", menu, ".A:m02:^E.^E:cp."), ":m02:^E:");
+  const int selection = 2;
+  EXPECT_EQ(ExpandKeyToken("^E:", selection, ".^E:cp0."), ":c200:");
+  EXPECT_EQ(ExpandKeyToken("^E:", selection, ".^E:cp."), ":c02:");
+  EXPECT_EQ(ExpandKeyToken("X:", selection, ".^E:cp."), "");
+  EXPECT_EQ(ExpandKeyToken("A:", selection, ".A:m02:^E.^E:cp."), ":m02:^E:");
 }
 
 TEST_F(MenuFixture, DrawMenuHighlightsSelectionAndHotKeys) {
   ui.rich_display = true;
-  menu.selection = 2;
+  selection = 2;
   menu.items[2].hotkey_offset = -1;
-  DrawMenu(ui, menu);
+  DrawMenu(ui, menu, selection);
   const Display& d = ui.display;
   EXPECT_EQ(d.CharAt(2, 11), 'R');   // title on the frame's top edge
   EXPECT_EQ(d.AttrAt(3, 12), 0x0F);  // item 1 hot key: 15 on 0
@@ -119,7 +118,7 @@ TEST_F(MenuFixture, DrawMenuHighlightsSelectionAndHotKeys) {
 TEST_F(MenuFixture, BlankTitlePaintsNothing) {
   menu.title = "        ";
   ui.display.PrintAt(2, 11, "#");
-  DrawMenu(ui, menu);
+  DrawMenu(ui, menu, selection);
   EXPECT_EQ(ui.display.CharAt(2, 11), '#');
 }
 

@@ -53,6 +53,5 @@ struct KeysExhausted : std::runtime_error {
 };
 
 std::unique_ptr<Console> MakeTerminalConsole();
-std::unique_ptr<Console> MakeMemoryConsole(int cols, int rows);
 
 }  // namespace lmr

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_console.h"
 #include "screen/ui.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -21,13 +21,6 @@ TEST(KeyToken, TranslationTable) {
       {KeyCtrlLeft, ""}, {KeyPgDn, ""},      {KeyLineFeed, "\n"}, {CtrlKey(1), "\x01"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyToken(c.key), c.token);
-}
-
-TEST(KeyConstants, FunctionKeys) {
-  EXPECT_EQ(KeyF(1), KeyF1);
-  EXPECT_EQ(KeyF(10), KeyF10);
-  EXPECT_EQ(KeyF(11), KeyF11);
-  EXPECT_EQ(KeyF(12), KeyF12);
 }
 
 struct KeysFixture : ::testing::Test {

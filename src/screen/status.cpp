@@ -24,10 +24,6 @@ void ClearError(Ui& ui) {
   ui.error_code = 0;
 }
 
-int GetError(const Ui& ui) {
-  return ui.error_code;
-}
-
 void SetError(Ui& ui, int code) {
   ui.error_code = code;
 }

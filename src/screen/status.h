@@ -10,7 +10,6 @@
 namespace lmr {
 
 void ClearError(Ui& ui);
-int GetError(const Ui& ui);
 void SetError(Ui& ui, int code);
 
 void ShowStatus(Ui& ui, std::string_view text);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image/conversions.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -114,13 +114,6 @@ TEST_F(StatusFixture, ProbeFollowsTheConsole) {
   ProbeRichDisplay(ui);
   EXPECT_TRUE(ui.rich_display);
   EXPECT_EQ(ui.display.attr, 0x07);
-}
-
-TEST_F(StatusFixture, ErrorSlot) {
-  SetError(ui, 77);
-  EXPECT_EQ(GetError(ui), 77);
-  ClearError(ui);
-  EXPECT_EQ(GetError(ui), 0);
 }
 
 TEST_F(StatusFixture, InvertCellsTogglesTheRememberedRun) {

@@ -2,13 +2,21 @@
 
 namespace lmr {
 
-int ActiveCode(const Ui& ui) {
-  const std::string& path = ui.menu_path;
-  if (path.size() < 2) return 0;
-  char tens = path[path.size() - 2];
-  char ones = path[path.size() - 1];
+int CodeAt(std::string_view text, size_t pos) {
+  if (pos + 2 > text.size()) return 0;
+  const char tens = text[pos];
+  const char ones = text[pos + 1];
   if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return 0;
   return (tens - '0') * 10 + (ones - '0');
+}
+
+std::string CodeDigits(int code) {
+  return {static_cast<char>('0' + code / 10 % 10), static_cast<char>('0' + code % 10)};
+}
+
+int ActiveCode(const Ui& ui) {
+  const std::string& path = ui.menu_path;
+  return path.size() < 2 ? 0 : CodeAt(path, path.size() - 2);
 }
 
 void Refresh(Ui& ui) {

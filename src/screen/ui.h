@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "definition/definition.h"
 #include "screen/display.h"
@@ -32,6 +33,12 @@ struct Ui {
   int view_row = 1;              // the current edit screen's ViewRow and
   int view_height = 23;          // ViewHeight, for pop-up placement
 };
+
+// The value of the two-digit code at pos of text (a MenuPath, a script
+// token); 0 unless both characters are digits.
+int CodeAt(std::string_view text, size_t pos);
+// The two digits of code (0-99) as MenuPath holds them.
+std::string CodeDigits(int code);
 
 // The active code: the numeric value of MenuPath's last two characters.
 int ActiveCode(const Ui& ui);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "fields/format.h"
 #include "image/conversions.h"
-#include "image/format.h"
 #include "screen/status.h"
 
 namespace lmr {
@@ -16,11 +16,10 @@ const std::string& SheetLine(const Definition& def, int index) {
 
 }  // namespace
 
-void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, Screen& screen,
-               int screen_code, PageLines& page) {
+void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, const Screen& screen,
+               ScreenView& view, int screen_code, PageLines& page, bool draw) {
   ShowStatus(ui, "Making a sheet ...");
-  ScreenHeader& h = screen.header;
-  const bool draw = ui.menu_path.rfind("99", 0) != 0;
+  const ScreenHeader& h = screen.header;
   page.assign(std::max(5, h.header_lines + h.line_count + 2), std::string());
   for (int i = 0; i < 4; ++i) page[i + 1] = SheetLine(def, h.heading_lines[i]);
   page[h.header_lines + h.line_count + 1] = SheetLine(def, h.footer_line);
@@ -31,27 +30,21 @@ void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, Screen& s
     line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
     page[h.header_lines + r] = line;
   }
-  const ScreenHeader kept = h;
-  h.left_column = 1;
+  ScreenView moving = view;  // the view as it steps through the fields
+  moving.left_column = 1;
   FieldSource source{image, def.field_table, def.radio_type, screen_code};
   for (int f = 1; f <= h.field_count && f <= static_cast<int>(screen.fields.size()); ++f) {
-    h.current_field = static_cast<int16_t>(f);
-    h.left_column = static_cast<int16_t>(h.left_column + ScrollToField(ui, screen));
-    if (draw) DrawPage(ui, screen, page);
-    ScreenField& field = screen.fields[f - 1];
+    moving.current_field = f;
+    moving.left_column += ScrollToField(ui, screen, moving);
+    if (draw) DrawPage(ui, screen, moving, page);
+    const ScreenField& field = screen.fields[f - 1];
+    int& width = moving.widths[f - 1];
     for (int u = 1; u <= h.line_count; ++u) {
-      int width = field.width;
-      std::string text = FormatField(source, field.field_kind, u - 1, width);
-      field.width = static_cast<int16_t>(width);
-      std::string& line = page[h.header_lines + u];
-      size_t at = static_cast<size_t>(std::max(0, field.column - 1));
-      if (at >= line.size()) continue;
-      size_t n = std::min({static_cast<size_t>(std::max(0, width)), text.size(), line.size() - at});
-      line.replace(at, n, text.substr(0, n));
+      width = PutField(source, field, width, u - 1, page[h.header_lines + u]);
     }
   }
-  h = kept;
-  if (draw) DrawPage(ui, screen, page);
+  view.widths = moving.widths;
+  if (draw) DrawPage(ui, screen, view, page);
 }
 
 }  // namespace lmr

@@ -9,8 +9,9 @@
 namespace lmr {
 
 // Rebuilds page for screen (code 61-66), drawing the view field by field
-// unless MenuPath begins with "99". The screen's scroll position survives.
-void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, Screen& screen,
-               int screen_code, PageLines& page);
+// when draw is set. The view's position survives; its widths become those
+// the fields were shown with.
+void MakeSheet(Ui& ui, const Definition& def, const CloneImage& image, const Screen& screen,
+               ScreenView& view, int screen_code, PageLines& page, bool draw = true);
 
 }  // namespace lmr

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/conversions.h"
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -15,6 +15,7 @@ struct SheetFixture : ::testing::Test {
   CloneImage image;
   PageLines page;
   Screen screen;
+  ScreenView view;
 
   void SetUp() override {
     ui.console = &console;
@@ -41,11 +42,13 @@ struct SheetFixture : ::testing::Test {
     screen.lines = {" 1", " 2", " 3   "};
     screen.fields = {{7, 4, 6, 11, 65}, {50, 4, 49, 54, 65}};
     for (int r = 0; r < 3; ++r) WriteBytes(image, 0x100 + 16 * r, "AB" + std::to_string(r) + "Z");
+    view = InitialView(screen);
   }
+  void Make(bool draw = true) { MakeSheet(ui, def, image, screen, view, 61, page, draw); }
 };
 
 TEST_F(SheetFixture, ValuesLabelsAndFooterInPlace) {
-  MakeSheet(ui, def, image, screen, 61, page);
+  Make();
   ASSERT_EQ(page.size(), 7u);
   EXPECT_EQ(page[1], "T1");
   EXPECT_EQ(page[2], "T2");
@@ -57,20 +60,19 @@ TEST_F(SheetFixture, ValuesLabelsAndFooterInPlace) {
 }
 
 TEST_F(SheetFixture, KeepsTheScrollPositionAndDrawsNothingWhilePrintingAll) {
-  screen.header.left_column = 5;
-  screen.header.current_field = 2;
-  MakeSheet(ui, def, image, screen, 61, page);
-  EXPECT_EQ(screen.header.left_column, 5);
-  EXPECT_EQ(screen.header.current_field, 2);
+  view.left_column = 5;
+  view.current_field = 2;
+  Make();
+  EXPECT_EQ(view.left_column, 5);
+  EXPECT_EQ(view.current_field, 2);
   ui.display.ClearAll();
-  ui.menu_path = "9961";
-  MakeSheet(ui, def, image, screen, 61, page);
+  Make(/*draw=*/false);
   EXPECT_EQ(ui.display.CharAt(1, 1), ' ');
 }
 
 TEST_F(SheetFixture, HeadingCountsAboveAndBelowFour) {
   screen.header.header_lines = 5;
-  MakeSheet(ui, def, image, screen, 61, page);
+  Make();
   ASSERT_EQ(page.size(), 10u);
   EXPECT_EQ(page[4], "T4");
   EXPECT_EQ(page[5], "");  // between the headings and the body

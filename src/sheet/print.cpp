@@ -5,6 +5,7 @@
 #include "image/conversions.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 
@@ -21,13 +22,6 @@ int Emit(PrintContext& ctx, std::string_view text, int width) {
 std::string_view Mid(std::string_view text, int start, int count) {
   if (start < 1 || count <= 0 || static_cast<size_t>(start) > text.size()) return {};
   return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
-}
-
-int CodeValue(std::string_view code) {
-  if (code.size() < 2 || code[0] < '0' || code[0] > '9' || code[1] < '0' || code[1] > '9') {
-    return 0;
-  }
-  return (code[0] - '0') * 10 + (code[1] - '0');
 }
 
 // A page line as one section prints it. The first heading line may carry a
@@ -80,23 +74,21 @@ int PrintSheetSections(PrintContext& ctx, const std::vector<PrintPage>& pages) {
   return 0;
 }
 
-int PrintSheet(PrintContext& ctx, const std::string& file_name, std::string_view date,
+int PrintSheet(PrintContext& ctx, int code, const std::string& file_name, std::string_view date,
                std::string_view time, std::string_view comment) {
   ShowStatus(ctx.ui, "Printing ...");
   ClearError(ctx.ui);
-  const std::string& path = ctx.ui.menu_path;
-  const int code = CodeValue(path.rfind("99", 0) == 0 ? std::string_view(path).substr(2) : path);
   std::string title = SplitPath(file_name).name;
   title.append(" ").append(date).append(" ").append(time).append(" ").append(comment);
   int r = Emit(ctx, title, kLineWidth);
-  if (r == 0 && code >= 61 && code <= 66)
-    r = PrintSheetSections(ctx, ctx.def.screens[code - 60].pages);
+  if (r == 0 && IsScreenCode(code))
+    r = PrintSheetSections(ctx, ctx.def.screens[ScreenOf(code)].pages);
   if (r == 0) r = Emit(ctx, "", 1);
   SetError(ctx.ui, r);
   return r;
 }
 
-int PrintAllSheets(PrintContext& ctx) {
+int PrintAllSheets(PrintContext& ctx, int shown) {
   Ui& ui = ctx.ui;
   ClearError(ui);
   const ClockTexts clock = LocalClockTexts();
@@ -110,31 +102,30 @@ int PrintAllSheets(PrintContext& ctx) {
   for (size_t at = keys.find(":j"); at != std::string::npos; at = keys.find(":j", at + 2)) {
     if (at + 4 <= keys.size()) codes.push_back(keys.substr(at + 2, 2));
   }
-  const std::string kept = ui.menu_path;
   int result = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
-    const int code = CodeValue(codes[i]);
-    if (code == 66 && !ui.reserve_mode) continue;
-    ui.menu_path = "99" + codes[i];
-    const bool underneath = i == 0 && kept.compare(0, 2, codes[i]) == 0;
-    if (!underneath && code >= 61 && code <= 66) {
-      MakeSheet(ui, ctx.def, ctx.image, ctx.def.screens[code - 60], code, ctx.page);
+    const int code = CodeAt(codes[i], 0);
+    if (code == kReserveScreenCode && !ui.reserve_mode) continue;
+    const bool underneath = i == 0 && code == shown;
+    if (!underneath && IsScreenCode(code)) {
+      MakeSheet(ui, ctx.def, ctx.image, ctx.def.screens[ScreenOf(code)], ctx.views[ScreenOf(code)],
+                code, ctx.page, /*draw=*/false);
     }
-    result = PrintSheet(ctx, ctx.current_file, clock.date, clock.time, name);
+    result = PrintSheet(ctx, code, ctx.current_file, clock.date, clock.time, name);
     if (result != 0) break;
   }
-  ui.menu_path = kept;
   SetError(ui, result);
   return result;
 }
 
-void PrintCurrentScreen(PrintContext& ctx) {
+void PrintCurrentScreen(PrintContext& ctx, int screen_code) {
   const ClockTexts clock = LocalClockTexts();
-  EndJob(ctx, PrintSheet(ctx, ctx.current_file, clock.date, clock.time, NameText(ctx.image)));
+  EndJob(ctx, PrintSheet(ctx, screen_code, ctx.current_file, clock.date, clock.time,
+                         NameText(ctx.image)));
 }
 
-void PrintAllScreens(PrintContext& ctx) {
-  EndJob(ctx, PrintAllSheets(ctx));
+void PrintAllScreens(PrintContext& ctx, int shown) {
+  EndJob(ctx, PrintAllSheets(ctx, shown));
 }
 
 }  // namespace lmr

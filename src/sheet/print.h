@@ -20,28 +20,31 @@ using LineSink = std::function<int(std::string_view text, int width)>;
 
 struct PrintContext {
   Ui& ui;
-  Definition& def;
+  const Definition& def;
   const CloneImage& image;
   PageLines& page;
+  ScreenViews& views;
   Printer& printer;
   const std::string& current_file;
   LineSink sink = {};  // set: lines go here, not to the printer
 };
 
-// The sheet of the screen MenuPath names, then a form feed.
-void PrintCurrentScreen(PrintContext& ctx);
-// The sheets of every screen menu 3 offers, then a form feed.
-void PrintAllScreens(PrintContext& ctx);
+// The sheet of screen_code (61-66) from the page built for it, then a form
+// feed.
+void PrintCurrentScreen(PrintContext& ctx, int screen_code);
+// The sheets of every screen menu 3 offers, then a form feed. shown is the
+// screen whose page is built (0 for none).
+void PrintAllScreens(PrintContext& ctx, int shown);
 
-// The title line and the sections of the page of the screen MenuPath names
-// (the code after a leading "99", else the first code). Returns the error.
-int PrintSheet(PrintContext& ctx, const std::string& file_name, std::string_view date,
-               std::string_view time, std::string_view comment);
+// The title line and the sections of the page, which belongs to screen_code
+// (no sections unless 61-66). Returns the error.
+int PrintSheet(PrintContext& ctx, int screen_code, const std::string& file_name,
+               std::string_view date, std::string_view time, std::string_view comment);
 // The page once per print section, stopping at the first failing line.
 int PrintSheetSections(PrintContext& ctx, const std::vector<PrintPage>& pages);
-// Builds and prints the page of every screen in menu 3's key map (screen 6
-// only in reserve mode), MenuPath "99" + code meanwhile. Returns the error of
-// the last sheet printed.
-int PrintAllSheets(PrintContext& ctx);
+// Builds (without drawing) and prints the page of every screen in menu 3's
+// key map (screen 6 only in reserve mode); the page of shown, when it comes
+// first, is used as it stands. Returns the error of the last sheet printed.
+int PrintAllSheets(PrintContext& ctx, int shown);
 
 }  // namespace lmr

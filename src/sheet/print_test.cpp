@@ -46,20 +46,20 @@ struct Fixture {
   CloneImage image;
   Ui ui;
   PageLines page;
+  ScreenViews views = InitialViews(def);
   Printer printer;
   std::string current_file = "/work/radios/FLEET.CLN";
   Lines lines;
   int fail_at = 0;  // 1-based line that fails with a device fault
   PrintContext ctx{
-      ui, def, image, page, printer, current_file, [this](std::string_view text, int width) {
+      ui, def, image, page, views, printer, current_file, [this](std::string_view text, int width) {
         lines.emplace_back(std::string(text), width);
         return static_cast<int>(lines.size()) == fail_at ? kErrDeviceFault : 0;
       }};
 
   Fixture() { WriteBytes(image, kNameTextAddress, "UNIT 7 NORTH   "); }
   void Build(int n) {
-    ui.menu_path = "99";
-    MakeSheet(ui, def, image, def.screens[n], 60 + n, page);
+    MakeSheet(ui, def, image, def.screens[n], views[n], 60 + n, page, /*draw=*/false);
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -75,7 +75,7 @@ TEST(PrintSheet, TitleThenEverySectionThenAnEmptyLine) {
   f.def.screens[2].pages = {{1, 3, 12, 10}, {1, 2, 5, 2}};
   f.Build(2);
   f.ui.menu_path = "620020";
-  EXPECT_EQ(PrintSheet(f.ctx, f.current_file, "03-04-2024", "05:06:07", "UNIT 7 NORTH   "), 0);
+  EXPECT_EQ(PrintSheet(f.ctx, 62, f.current_file, "03-04-2024", "05:06:07", "UNIT 7 NORTH   "), 0);
   const std::vector<std::string> want = {
       kTitle,
       // Columns 1-3, then 12-21; the heading prints up to its "]" and its
@@ -117,20 +117,19 @@ TEST(PrintSheet, FirstLineRule) {
   }
 }
 
-TEST(PrintSheet, ScreenFromMenuPath) {
+TEST(PrintSheet, SectionsOnlyForAScreenCode) {
   struct Case {
-    std::string menu_path;
+    int code;
     size_t lines;  // title + sections + empty line
   };
   const Case cases[] = {
-      {"6100", 9}, {"9963", 9}, {"9941", 2}, {"41", 2}, {"9967", 2},
+      {61, 9}, {63, 9}, {41, 2}, {67, 2}, {0, 2},
   };
   for (const Case& c : cases) {
     Fixture f;
     f.Build(1);
-    f.ui.menu_path = c.menu_path;
-    EXPECT_EQ(PrintSheet(f.ctx, "", "d", "t", "c"), 0);
-    EXPECT_EQ(f.lines.size(), c.lines) << c.menu_path;
+    EXPECT_EQ(PrintSheet(f.ctx, c.code, "", "d", "t", "c"), 0);
+    EXPECT_EQ(f.lines.size(), c.lines) << c.code;
     EXPECT_EQ(f.lines.front().first, "*.CLN d t c");
   }
 }
@@ -141,7 +140,7 @@ TEST(PrintSheet, StopsAtTheFailingLineAndLeavesItsCode) {
     f.Build(1);
     f.fail_at = fail_at;
     f.ui.menu_path = "61";
-    EXPECT_EQ(PrintSheet(f.ctx, f.current_file, "d", "t", "c"), kErrDeviceFault);
+    EXPECT_EQ(PrintSheet(f.ctx, 61, f.current_file, "d", "t", "c"), kErrDeviceFault);
     EXPECT_EQ(f.lines.size(), static_cast<size_t>(fail_at));
     EXPECT_EQ(f.ui.error_code, kErrDeviceFault);
   }
@@ -176,7 +175,7 @@ TEST_F(PrintToFile, CurrentScreenEndsWithAFormFeed) {
   f.printer.print_to = dir_ + "/out.txt";
   f.Build(3);
   f.ui.menu_path = "630041";
-  PrintCurrentScreen(f.ctx);
+  PrintCurrentScreen(f.ctx, 63);
   EXPECT_EQ(f.ui.error_code, 0);
   std::string out = Read(f.printer.print_to);
   EXPECT_EQ(out.rfind("FLEET.CLN ", 0), 0u) << out;
@@ -189,10 +188,10 @@ TEST_F(PrintToFile, UnwritableFileLeavesItsError) {
   f.ctx.sink = {};
   f.printer.print_to = dir_ + "/missing/out.txt";
   f.Build(1);
-  PrintAllScreens(f.ctx);
+  PrintAllScreens(f.ctx, 61);
   EXPECT_EQ(f.ui.error_code, kErrFileNotFound);
   f.ui.menu_path = "6141";
-  PrintCurrentScreen(f.ctx);
+  PrintCurrentScreen(f.ctx, 61);
   EXPECT_EQ(f.ui.error_code, kErrFileNotFound);
 }
 
@@ -207,7 +206,7 @@ TEST_F(PrintToFile, FileThatStopsGrowingEndsTheSheetAtThatLine) {
     f.printer.print_to = path;
     f.Build(1);
     f.ui.menu_path = "61";
-    int e = PrintSheet(f.ctx, f.current_file, "d", "t", "c");
+    int e = PrintSheet(f.ctx, 61, f.current_file, "d", "t", "c");
     return e == f.ui.error_code ? e : 0;
   });
   EXPECT_NE(r, 0);
@@ -222,7 +221,7 @@ TEST(PrintAllSheets, ScreensOfMenu3WithScreen6OnlyInReserveMode) {
     f.Build(1);
     f.page[1] = "[Stale]";  // screen 2 lies underneath: every page is built
     f.ui.menu_path = "620020";
-    EXPECT_EQ(PrintAllSheets(f.ctx), 0);
+    EXPECT_EQ(PrintAllSheets(f.ctx, 62), 0);
     std::vector<std::string> headings;
     for (const std::string& text : f.Texts()) {
       if (text.rfind("FLEET.CLN ", 0) == 0) {
@@ -246,7 +245,7 @@ TEST(PrintAllSheets, FirstScreenUnderneathIsPrintedWithoutRebuilding) {
   f.Build(1);
   f.page[1] = "[Edited]";
   f.ui.menu_path = "61002042";
-  EXPECT_EQ(PrintAllSheets(f.ctx), 0);
+  EXPECT_EQ(PrintAllSheets(f.ctx, 61), 0);
   EXPECT_EQ(f.lines[1].first, "[Edited]");
   EXPECT_EQ(f.lines[10].first, "[Screen 2]hij");
 }
@@ -256,7 +255,7 @@ TEST(PrintAllSheets, StopsAtTheFirstError) {
   f.Build(1);
   f.fail_at = 14;  // in the second sheet
   f.ui.menu_path = "6142";
-  EXPECT_EQ(PrintAllSheets(f.ctx), kErrDeviceFault);
+  EXPECT_EQ(PrintAllSheets(f.ctx, 61), kErrDeviceFault);
   EXPECT_EQ(f.lines.size(), 14u);
   EXPECT_EQ(f.ui.error_code, kErrDeviceFault);
   EXPECT_EQ(f.ui.menu_path, "6142");
@@ -266,7 +265,7 @@ TEST(PrintAllSheets, AllScreensEndWithOneFormFeed) {
   Fixture f;
   f.Build(1);
   f.ui.menu_path = "6142";
-  PrintAllScreens(f.ctx);
+  PrintAllScreens(f.ctx, 61);
   EXPECT_EQ(f.lines.size(), 46u);
   EXPECT_EQ(f.lines.back(), (std::pair<std::string, int>("\f", 1)));
 }

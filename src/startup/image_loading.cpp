@@ -4,13 +4,10 @@
 #include "platform/files.h"
 
 namespace lmr {
-namespace {
-
-constexpr const char* kNoName = "NONAME.CLN";
-
 int LoadDefaultImage(CloneImage& image, const Definition& def, const Settings& settings,
-                     const StatusSink& announce) {
+                     const StatusSink& announce, std::string* path) {
   auto load = [&](const std::string& name) {
+    if (path != nullptr) *path = name;
     return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type, announce);
   };
   int r = load(settings.image_name);
@@ -19,8 +16,6 @@ int LoadDefaultImage(CloneImage& image, const Definition& def, const Settings& s
   }
   return r;
 }
-
-}  // namespace
 
 void LoadStartImage(CloneImage& image, const Definition& def, Settings& settings, int& error_code,
                     const StatusSink& announce) {

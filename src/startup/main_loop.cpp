@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
@@ -28,8 +29,9 @@ bool IsMenuCode(int code) {
   return MenuForCode(code) != 0;
 }
 
-bool IsScreenCode(int code) {
-  return code >= 61 && code <= 66;
+// The code of the base level: the screen under the menus.
+int BaseCode(const Ui& ui) {
+  return CodeAt(ui.menu_path, 0);
 }
 
 void BackToBase(Ui& ui) {
@@ -43,8 +45,8 @@ void DropCodes(Ui& ui, size_t codes) {
 }
 
 void Ask(Program& p) {
-  p.def.menus[7].selection = 1;
-  p.ui.menu_path += "15";
+  p.selections[MenuForCode(kConfirmMenuCode)] = 1;
+  p.ui.menu_path += CodeDigits(kConfirmMenuCode);
 }
 
 StatusSink Announcer(Ui& ui) {
@@ -147,57 +149,59 @@ bool RunCode(Program& p, LoopState& s) {
   Ui& ui = p.ui;
   const int code = ActiveCode(ui);
   if (int menu = MenuForCode(code); menu != 0) {
-    Menu& m = p.def.menus[menu];
-    bool handled = MenuStep(ui, p.script_queue, m, p.def.key_maps[m.key_map_index]);
-    if (code == 34) p.settings.com_port = m.selection;
+    const Menu& m = p.def.menus[menu];
+    bool handled =
+        MenuStep(ui, p.script_queue, p.selections[menu], p.def.key_maps[m.key_map_index]);
+    if (code == kPortMenuCode) p.settings.com_port = p.selections[menu];
     return handled;
   }
   if (IsScreenCode(code)) {
     EditContext ctx{ui, p.image, p.def};
-    EditScreen(ctx, p.def.screens[code - 60], p.page, p.settings.current_file);
+    EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)], p.page,
+               p.settings.current_file);
     return true;
   }
   RadioContext radio{ui, p.image, p.def, p.settings};
   Printer printer{p.settings.print_to, {}};
-  PrintContext print{ui, p.def, p.image, p.page, printer, p.settings.current_file};
+  PrintContext print{ui, p.def, p.image, p.page, p.views, printer, p.settings.current_file};
   switch (code) {
-    case 11:
+    case kLoadCode:
       Load(p, s);
       break;
-    case 12:
+    case kSaveCode:
       Save(p, s);
       break;
-    case 13:
+    case kShellCode:
       Shell(p);
       break;
-    case 14:
+    case kLeaveCode:
       Leave(p, s);
       break;
-    case 16:
+    case kYesCode:
       s.confirmed = true;
       DropCodes(ui, 2);
       break;
-    case 17:
+    case kNoCode:
       s.confirmed = false;
       DropCodes(ui, 3);
       break;
-    case 31:
+    case kSendCode:
       SendToRadio(radio);
       BackToBase(ui);
       break;
-    case 32:
+    case kReceiveCode:
       Receive(p, s, radio);
       break;
-    case 33:
+    case kIdentityCode:
       ShowRadioIdentity(radio);
       DropCodes(ui, 1);
       break;
-    case 41:
-      PrintCurrentScreen(print);
+    case kPrintScreenCode:
+      PrintCurrentScreen(print, BaseCode(ui));
       BackToBase(ui);
       break;
-    case 42:
-      PrintAllScreens(print);
+    case kPrintAllCode:
+      PrintAllScreens(print, BaseCode(ui));
       s.saved_path.clear();
       BackToBase(ui);
       break;
@@ -227,7 +231,7 @@ void PaintLevels(Program& p, const std::string& saved_path, int first) {
   if (length == 2) ui.display.ClearText();
   for (int pos = first; pos <= length - 1; pos += 2) {
     const std::string code = path.substr(pos - 1, 2);
-    const int value = std::atoi(code.c_str());
+    const int value = CodeAt(path, pos - 1);
     if (pos == 1 && length == 2) {
       ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
     } else {
@@ -236,13 +240,14 @@ void PaintLevels(Program& p, const std::string& saved_path, int first) {
     if (IsMenuCode(value)) {
       const Menu& menu = p.def.menus[MenuForCode(value)];
       DrawMenuFrame(ui, menu);
-      DrawMenu(ui, menu);
+      DrawMenu(ui, menu, p.selections[MenuForCode(value)]);
     } else if (IsScreenCode(value)) {
-      Screen& screen = p.def.screens[value - 60];
+      const Screen& screen = p.def.screens[ScreenOf(value)];
+      ScreenView& view = p.views[ScreenOf(value)];
       if (HasCode(saved_path, code)) {
-        DrawPage(ui, screen, p.page);
+        DrawPage(ui, screen, view, p.page);
       } else {
-        MakeSheet(ui, p.def, p.image, screen, value, p.page);
+        MakeSheet(ui, p.def, p.image, screen, view, value, p.page);
       }
     }
   }

@@ -5,9 +5,9 @@
 #include "files/clone_file.h"
 #include "menus/menus.h"
 #include "platform/files.h"
-#include "platform/memory_console.h"
 #include "screen/keys.h"
 #include "sheet/make_sheet.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 namespace {
@@ -34,7 +34,8 @@ struct MainLoop : ::testing::Test {
               0);
     p.settings.current_file = "NONAME.CLN";
     p.ui.menu_path = "61";
-    MakeSheet(p.ui, p.def, p.image, p.def.screens[1], 61, p.page);
+    StartViews(p);
+    MakeSheet(p.ui, p.def, p.image, p.def.screens[1], p.views[1], 61, p.page);
     p.image.clean = true;
   }
 
@@ -114,7 +115,7 @@ TEST_F(MainLoop, ClosingAMenuRepaintsThePageUnderIt) {
 TEST_F(MainLoop, UnboundExtendedKeyLeavesTheScreenAndReturnsToIt) {
   EXPECT_FALSE(Run({KeyF1, KeyDown}));
   EXPECT_EQ(p.ui.menu_path, "61");
-  EXPECT_EQ(p.def.screens[1].header.current_line, p.def.screens[1].header.header_lines + 2);
+  EXPECT_EQ(p.views[1].current_line, p.def.screens[1].header.header_lines + 2);
 }
 
 TEST_F(MainLoop, ResizedTerminalIsMeasuredAndRepaintedInFull) {

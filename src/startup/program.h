@@ -1,6 +1,7 @@
 // The program-wide state: built by start-up, passed by reference.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,17 @@ struct Settings {
 
 struct Program {
   Settings settings;
-  Definition def;
+  Definition def;  // as read and adjusted at start; read-only after
   CloneImage image;
   std::unique_ptr<Console> console;
   Ui ui;
   PageLines page;
-  std::string script_queue;  // ScriptQueue
+  ScreenViews views;                             // where each edit screen's view stands
+  std::array<int, kMenuCount + 1> selections{};  // each menu's selected item
+  std::string script_queue;                      // ScriptQueue
 };
+
+// Puts every screen's view and every menu's selection where def starts them.
+void StartViews(Program& p);
 
 }  // namespace lmr

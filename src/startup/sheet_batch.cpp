@@ -6,29 +6,19 @@
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "sheet/print.h"
+#include "startup/image_loading.h"
 
 namespace lmr {
 namespace {
 
-constexpr const char* kNoName = "NONAME.CLN";
-
-// Loads the named file, or the default image as start-up finds it: in the
-// current directory, then among the program's data files. path is the name
-// last tried.
+// Loads the named file, or the default image as start-up finds it. path is
+// the name last tried.
 int LoadImage(CloneImage& image, const Definition& def, const Settings& settings,
               const std::string& file, std::string& path) {
-  auto load = [&](const std::string& name) {
-    path = name;
-    return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type);
-  };
-  if (!file.empty()) return load(file);
-  int r = load(settings.image_name);
-  if (r != 0 && !settings.image_name.empty() && settings.image_name[0] != '/') {
-    r = load(FindDataFile(settings.program_dir, settings.image_name));
-  }
-  return r;
+  if (file.empty()) return LoadDefaultImage(image, def, settings, {}, &path);
+  path = file;
+  return LoadCloneFile(image, file, def.model_code, def.model_version, def.radio_type);
 }
 
 std::string ErrorLine(const Definition& def, const std::string& path, int code) {
@@ -40,7 +30,7 @@ std::string ErrorLine(const Definition& def, const std::string& path, int code) 
 
 }  // namespace
 
-int RunSheetBatch(Definition& def, const Settings& settings, const std::string& file) {
+int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file) {
   CloneImage image;
   SetImageStart(image, 0);
   std::string path;
@@ -50,23 +40,24 @@ int RunSheetBatch(Definition& def, const Settings& settings, const std::string& 
   }
   NormalizeImage(image, def.model_code);
 
-  // No terminal: the status line and the pages are drawn into screen memory
-  // only, and MenuPath "99" names no screen underneath, so every page is built.
+  // No terminal: the status line goes into screen memory only, and no page
+  // is built yet, so every page is.
   Ui ui;
   ui.status_title = def.status_title;
   ui.messages = &def.messages;
   ui.reserve_mode = settings.reserve_mode;
-  ui.menu_path = "99";
   PageLines page;
+  ScreenViews views = InitialViews(def);
   Printer printer;
   const std::string current_file = file.empty() ? kNoName : file;
   std::string out;
-  PrintContext ctx{ui, def, image, page, printer, current_file, [&out](std::string_view text, int) {
-                     out += Cp437ToUtf8(text);
-                     out += '\n';
-                     return 0;
-                   }};
-  PrintAllSheets(ctx);
+  PrintContext ctx{
+      ui, def, image, page, views, printer, current_file, [&out](std::string_view text, int) {
+        out += Cp437ToUtf8(text);
+        out += '\n';
+        return 0;
+      }};
+  PrintAllSheets(ctx, /*shown=*/0);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 1;

@@ -10,6 +10,6 @@ namespace lmr {
 
 // Prints what "print all screens" prints for file (the default image when
 // empty), every line ended, no form feed. Returns the exit status.
-int RunSheetBatch(Definition& def, const Settings& settings, const std::string& file);
+int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file);
 
 }  // namespace lmr

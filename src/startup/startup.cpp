@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "screen/codes.h"
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
@@ -142,7 +143,8 @@ int RunScreen(Program& p, const std::string& definition_text) {
   ui.display.ClearText();
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
-  MakeSheet(ui, p.def, p.image, p.def.screens[1], 61, p.page);
+  StartViews(p);
+  MakeSheet(ui, p.def, p.image, p.def.screens[1], p.views[1], kFirstScreenCode, p.page);
   p.image.clean = true;
   RunMainLoop(p);
   ui.display.SetColour(7, 0);
@@ -154,6 +156,11 @@ int RunScreen(Program& p, const std::string& definition_text) {
 }
 
 }  // namespace
+
+void StartViews(Program& p) {
+  p.views = InitialViews(p.def);
+  p.selections = InitialSelections(p.def);
+}
 
 int RunProgram(int argc, char** argv) {
   IgnoreWriteSignals();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/memory_console.h"
 #include "screen/ui.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 

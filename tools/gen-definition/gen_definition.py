@@ -33,7 +33,27 @@ TITLE_COLUMN = 21  # the top-menu hint covers columns 2-18 of row 1
 # those of record 0; the screen adds its record offset.
 # ---------------------------------------------------------------------------
 
+# Fixed image places. The program's image store and field kinds read these
+# whatever the definition says; everything else is placed by FIELDS below.
+MODEL_CODE_ADDRESS = 0x000  # two bytes
+FLAGS_ADDRESS = 0x01D  # bits 0 and 3 cleared by the clean-up
+NAME_TEXT_ADDRESS = 0x040
+NAME_TEXT_LENGTH = 15
+GROUP_DIGIT_ADDRESS = 0x015  # high nibble: the digit codes show as "*"
+HIDDEN_DIGITS_ADDRESS = 0x018  # bits 7..1: code digits left out of proposed names
+MARKER_ADDRESS = 0x3F8
+COMPANION_DISTANCE = 8  # a millisecond byte's companion lies this far before it
+# (address, bit, stride per record) of the flags the field kinds keep apart
+# from their fields.
+NO_PRIORITY_CHANNEL = (0x01C, 4, 0)  # set: kind 70 shows none
+MESSAGE_IN_USE = (FLAGS_ADDRESS, 6, 0)  # set: kind 64 in use
+ENTRY = 0x300  # 5-tone entry record i at ENTRY + 8 * i
+ENTRY_TEXT_IN_USE = (ENTRY + 6, 3, 8)  # set: kind 110 in use
+BANK = 0x050  # key bank record i at BANK + 4 * i
+BANK_NAME_UNUSED = (BANK + 3, 6, 4)  # clear: kind 136 in use
+
 CH = 0x060  # channel record i at CH + 16 * i
+SECOND_CODES = 64  # codes 17-32 lie this far after codes 1-16
 FIELDS = {
     # -- channel records (screen 61, + 16 x record) --
     71: (CH + 0, 3, 7, 6, 0),  # receive frequency
@@ -68,29 +88,29 @@ FIELDS = {
     121: (0x340, 4, 0, 0, 0),  # codes 1-16, + 4 x record
     122: (0x343, 1, 0, 0, 0),  # alert, in the code's eighth digit
     123: (0x343, 1, 1, 1, 1),  # reply
-    124: (0x340, 4, 0, 0, 0),  # codes 17-32, + 4 x record + 64
+    124: (0x340, 4, 0, 0, 0),  # codes 17-32, + 4 x record + SECOND_CODES
     125: (0x343, 1, 0, 0, 0),
     126: (0x343, 1, 1, 1, 1),
     # -- 5-tone entries (screen 63, + 8 x record) --
-    101: (0x300, 4, 0, 0, 0),  # code
-    102: (0x304, 1, 0, 0, 0),  # digits compared 1-7
-    103: (0x305, 1, 0, 0, 0),  # call type
-    107: (0x306, 1, 0, 1, 2),  # ring; bit 3 of 0x306 is the text's in-use flag
-    104: (0x306, 1, 4, 5, 5),  # alert
-    108: (0x306, 1, 6, 6, 6),  # reply
-    109: (0x306, 1, 7, 7, 7),  # open squelch
-    105: (0x307, 1, 0, 1, 1),  # reset
-    111: (0x307, 1, 2, 2, 2),  # clear
+    101: (ENTRY + 0, 4, 0, 0, 0),  # code
+    102: (ENTRY + 4, 1, 0, 0, 0),  # digits compared 1-7
+    103: (ENTRY + 5, 1, 0, 0, 0),  # call type
+    107: (ENTRY + 6, 1, 0, 1, 2),  # ring; bit 3 is ENTRY_TEXT_IN_USE
+    104: (ENTRY + 6, 1, 4, 5, 5),  # alert
+    108: (ENTRY + 6, 1, 6, 6, 6),  # reply
+    109: (ENTRY + 6, 1, 7, 7, 7),  # open squelch
+    105: (ENTRY + 7, 1, 0, 1, 1),  # reset
+    111: (ENTRY + 7, 1, 2, 2, 2),  # clear
     110: (0x2A0, 8, 0, 0, 0),  # entry text, + 8 x record
     # -- key banks (screen 64, + 4 x record; names + 8 x record) --
-    21: (0x050, 1, 0, 0, 0),  # P1 press (high nibble)
-    22: (0x050, 1, 0, 0, 0),  # P1 hold (low nibble)
-    23: (0x051, 1, 0, 0, 0),
-    24: (0x051, 1, 0, 0, 0),
-    25: (0x052, 1, 0, 0, 0),
-    26: (0x052, 1, 0, 0, 0),
-    134: (0x053, 1, 0, 0, 0),  # bank beep; bit 6 of 0x053 is the name's flag
-    137: (0x053, 1, 1, 2, 2),  # lock mode
+    21: (BANK + 0, 1, 0, 0, 0),  # P1 press (high nibble)
+    22: (BANK + 0, 1, 0, 0, 0),  # P1 hold (low nibble)
+    23: (BANK + 1, 1, 0, 0, 0),
+    24: (BANK + 1, 1, 0, 0, 0),
+    25: (BANK + 2, 1, 0, 0, 0),
+    26: (BANK + 2, 1, 0, 0, 0),
+    134: (BANK + 3, 1, 0, 0, 0),  # bank beep; bit 6 is BANK_NAME_UNUSED
+    137: (BANK + 3, 1, 1, 2, 2),  # lock mode
     27: (0x3D0, 1, 0, 0, 0),  # P4 press / hold
     28: (0x3D0, 1, 0, 0, 0),
     29: (0x3D1, 1, 0, 0, 0),  # P5 press / hold
@@ -98,20 +118,20 @@ FIELDS = {
     133: (0x3D2, 1, 1, 5, 0),  # zones 0-4: flags 0-4 of 0x3D2
     136: (0x2E0, 8, 0, 0, 0),  # bank name
     # -- common settings (screen 65) --
-    65: (0x040, 15, 0, 0, 0),  # NameText
-    64: (0x3C0, 12, 0, 0, 0),  # power-on message, in use: bit 6 of 0x01D
+    65: (NAME_TEXT_ADDRESS, NAME_TEXT_LENGTH, 0, 0, 0),  # NameText
+    64: (0x3C0, 12, 0, 0, 0),  # power-on message, in use: MESSAGE_IN_USE
     2: (0x3CC, 4, 0, 0, 0),  # repeater offset
     58: (0x010, 1, 0, 0, 0),
     59: (0x011, 1, 0, 0, 0),
     36: (0x012, 1, 0, 0, 0),  # home channel
-    70: (0x013, 1, 0, 0, 0),  # priority channel, none: bit 4 of 0x01C
+    70: (0x013, 1, 0, 0, 0),  # priority channel, none: NO_PRIORITY_CHANNEL
     31: (0x014, 1, 0, 0, 0),  # repeat digit (high nibble)
     32: (0x014, 1, 0, 0, 0),  # reset digit (low nibble)
-    33: (0x015, 1, 0, 0, 0),  # group digit (high nibble)
+    33: (GROUP_DIGIT_ADDRESS, 1, 0, 0, 0),  # group digit (high nibble)
     91: (0x016, 1, 0, 0, 0),  # 5-tone system (high nibble)
     169: (0x017, 1, 0, 0, 0),  # squelch level (high nibble)
     170: (0x017, 1, 0, 0, 0),  # minimum volume (low nibble)
-    35: (0x018, 1, 0, 0, 0),  # code digits in proposed names
+    35: (HIDDEN_DIGITS_ADDRESS, 1, 0, 0, 0),  # code digits in proposed names
     40: (0x019, 1, 0, 0, 0),
     41: (0x019, 1, 1, 1, 1),
     42: (0x019, 1, 2, 2, 2),
@@ -150,7 +170,7 @@ FIELDS = {
     67: (0x00A, 1, 2, 2, 2),
     131: (0x00C, 2, 1, 9, 0),  # options 1-9: flags 0-8 of 0x00C
     132: (0x00E, 2, 1, 10, 0),  # keypad digits 0-9: flags 0-9 of 0x00E
-    161: (0x028, 1, 0, 0, 0),  # millisecond bytes; companions at address - 8
+    161: (0x028, 1, 0, 0, 0),  # millisecond bytes; companions COMPANION_DISTANCE before
     162: (0x029, 1, 0, 0, 0),
     163: (0x02A, 1, 0, 0, 0),
     164: (0x02B, 1, 0, 0, 0),
@@ -554,6 +574,15 @@ class Image:
         else:
             self.b[address] &= ~(1 << bit) & 0xFF
 
+    def bytes(self, values):
+        """One byte for each kind: {kind: value}."""
+        for kind, value in values.items():
+            self.b[A(kind)] = value
+
+    def flag(self, place, record, value):
+        address, bit, stride = place
+        self.bit(address + stride * record, bit, value)
+
     def nibble(self, address, high, value):
         if high:
             self.b[address] = (self.b[address] & 0x0F) | (value << 4)
@@ -599,38 +628,46 @@ def Word(value):
     return [(value >> 8) & 0xFF, value & 0xFF]
 
 
+def A(kind):
+    """The record-0 address of a kind."""
+    return FIELDS[kind][0]
+
+
 def Companion(n):
     return min(15, max(1, math.ceil(n / 13.333333015441895)))
 
 
 def FactoryImage():
     im = Image()
-    im.put(0x000, bytes.fromhex(MODEL_CODE))
+    im.put(MODEL_CODE_ADDRESS, bytes.fromhex(MODEL_CODE))
     # service
-    im.put(0x002, [200, 60, 50, 7, 7, 30, 30, 108])  # 69 60 53 54 55 56 57 68
-    im.b[0x00A] = 0x00  # modulation and data Normal, clone lock OFF
-    im.put(0x00C, [0, 0, 0, 0])  # every option and keypad digit enabled
-    # common
-    im.put(0x010, [60, 180, 0, 0])  # TOT A 60 s, TOT B 180 s, home ch 1, priority ch 1
-    im.b[0x014] = 0xEB  # repeat digit E, reset digit B
-    im.b[0x015] = 0xA0  # group digit A
-    im.b[0x016] = 0x00  # CCIR
-    im.b[0x017] = 0x71  # squelch 4, minimum volume 1
-    im.b[0x018] = 0x01  # every code digit in proposed names
-    im.b[0x019] = 0x01 | 0x02 | 0x04 | 0x20 | 0x80  # beep, battery save, busy LED, backlight, -
-    im.b[0x01A] = 30  # pretime 0.30 s
-    im.b[0x01C] = 0x10  # no priority channel
-    im.b[0x01D] = 0x40  # power-on message in use
-    im.b[0x01E] = 100  # decode hold 1.00 s
-    im.b[0x01F] = 0  # tail delay OFF
+    im.bytes({69: 200, 60: 60, 53: 50, 54: 7, 55: 7, 56: 30, 57: 30, 68: 108})
+    im.b[A(38)] = 0x00  # modulation and data Normal, clone lock OFF
+    im.put(A(131), [0, 0])  # every option enabled
+    im.put(A(132), [0, 0])  # every keypad digit enabled
+    # common: TOT A 60 s, TOT B 180 s, home ch 1, priority ch 1
+    im.bytes({58: 60, 59: 180, 36: 0, 70: 0})
+    im.b[A(31)] = 0xEB  # repeat digit E, reset digit B
+    im.b[GROUP_DIGIT_ADDRESS] = 0xA0  # group digit A
+    im.b[A(91)] = 0x00  # CCIR
+    im.b[A(169)] = 0x71  # squelch 4, minimum volume 1
+    im.b[HIDDEN_DIGITS_ADDRESS] = 0x01  # every code digit in proposed names
+    im.b[A(40)] = 0x01 | 0x02 | 0x04 | 0x20 | 0x80  # beep, battery save, busy LED, backlight, -
+    im.b[A(6)] = 30  # pretime 0.30 s
+    im.flag(NO_PRIORITY_CHANNEL, 0, True)  # no priority channel
+    im.flag(MESSAGE_IN_USE, 0, True)  # power-on message in use
+    im.b[A(7)] = 100  # decode hold 1.00 s
+    im.b[A(8)] = 0  # tail delay OFF
     dtmf = [100, 100, 250, 100, 70, 70, 200, 40]  # 161-168 in milliseconds
-    im.put(0x028, dtmf)
-    im.put(0x020, [Companion(n) for n in dtmf])
-    im.put(0x030, Word(12000) + Word(3000) + Word(0))  # lone worker 120 s, emergency 30 s, OFF
-    im.put(0x036, [70, 70, 200, 150, 100, 50, 100, 250, 20, 50])  # 4 5 9 10 47-52
-    im.text(0x040, 15, "LMR-24 FLEET")
-    im.text(0x3C0, 12, "WELCOME")
-    im.put(0x3CC, Word(60000 // 500) + Word(60000 // 625))  # offset 0.6 MHz
+    im.put(A(161), dtmf)
+    im.put(A(161) - COMPANION_DISTANCE, [Companion(n) for n in dtmf])
+    im.put(A(61), Word(12000))  # lone worker 120 s
+    im.put(A(62), Word(3000))  # emergency 30 s
+    im.put(A(63), Word(0))  # OFF
+    im.bytes({4: 70, 5: 70, 9: 200, 10: 150, 47: 100, 48: 50, 49: 100, 50: 250, 51: 20, 52: 50})
+    im.text(NAME_TEXT_ADDRESS, NAME_TEXT_LENGTH, "LMR-24 FLEET")
+    im.text(A(64), FIELDS[64][1], "WELCOME")
+    im.put(A(2), Word(60000 // 500) + Word(60000 // 625))  # offset 0.6 MHz
     # key banks
     functions = {"Null": 0, "CH Up": 1, "CH Down": 2, "Priority CH": 3, "Talk Around": 4,
                  "Low": 5, "Lock": 6, "Scan": 7, "Scan Select": 9, "Beep": 11, "Call": 12}
@@ -647,12 +684,13 @@ def FactoryImage():
         (None, None),
     ]
     for r, (name, pairs) in enumerate(banks):
-        row, extra = 0x050 + 4 * r, 0x3D0 + 4 * r
+        row, extra = BANK + 4 * r, A(27) + 4 * r
         pairs = pairs or [("Null", "Null")] * 5
         im.put(row, [keys(*pairs[0]), keys(*pairs[1]), keys(*pairs[2])])
-        im.b[row + 3] = (0x00 if name else 0x40) | 0x01  # name flag, beep ON, Mode 1
+        im.b[row + 3] = 0x01  # beep ON, Mode 1
+        im.flag(BANK_NAME_UNUSED, r, not name)
         im.put(extra, [keys(*pairs[3]), keys(*pairs[4]), 0x00, 0x00])  # zones 0-4 all on
-        im.text(0x2E0 + 8 * r, 8, name or "")
+        im.text(A(136) + 8 * r, 8, name or "")
     # channels: a few working ones, the rest present but not in use
     samples = [
         ("DISPATCH", "151.62500", "151.62500", "67.0", "67.0"),
@@ -679,11 +717,11 @@ def FactoryImage():
         im.b[rec + 13] = 0x04 | 0x10  # Cont beep, Timer A, audible alert
         im.b[rec + 14] = 0x01  # every scan list
         im.b[rec + 15] = 0x00  # every zone
-        im.text(0x1E0 + 8 * i, 8, name)
+        im.text(A(93) + 8 * i, 8, name)
     # 5-tone code table: codes 1-4 filled, alert on
     for r in range(16):
-        im.code(0x340 + 4 * r, "1000%d" % (r + 1) if r < 4 else "", 0x1 if r < 4 else 0x0)
-        im.code(0x380 + 4 * r, "", 0x0)
+        im.code(A(121) + 4 * r, "1000%d" % (r + 1) if r < 4 else "", 0x1 if r < 4 else 0x0)
+        im.code(A(124) + SECOND_CODES + 4 * r, "", 0x0)
     # 5-tone calls: entry 0 takes any other call
     entries = [
         ("ANY", None, 0x00, 0x00, True),
@@ -692,7 +730,7 @@ def FactoryImage():
         ("STATUS", "20003", 0xF8, 0x85, False),
     ]
     for r in range(8):
-        at = 0x300 + 8 * r
+        at = ENTRY + 8 * r
         if r < len(entries):
             text, code, digits, call, clear = entries[r]
         else:
@@ -700,11 +738,11 @@ def FactoryImage():
         im.code(at, code or "", 0xF)
         im.b[at + 4] = digits
         im.b[at + 5] = call
-        # ring Pi, alert audible, reply OFF, open ON; text in use when named
-        im.b[at + 6] = 0x01 | 0x20 | 0x80 | (0x08 if text else 0x00)
+        im.b[at + 6] = 0x01 | 0x20 | 0x80  # ring Pi, alert audible, reply OFF, open ON
+        im.flag(ENTRY_TEXT_IN_USE, r, bool(text))
         im.b[at + 7] = 0x01 | (0x04 if clear else 0x00)  # reset Cancel
-        im.text(0x2A0 + 8 * r, 8, text)
-    im.put(0x3F8, bytes.fromhex("0123456789ABCDEF"))
+        im.text(A(110) + 8 * r, 8, text)
+    im.put(MARKER_ADDRESS, bytes.fromhex("0123456789ABCDEF"))
     return im
 
 
@@ -753,7 +791,7 @@ def Definition():
 
 
 def CloneFile(im):
-    lines = [MODEL_CODE + MODEL_VERSION, "#" + RADIO_TYPE + im.b[0x040:0x04F].decode("ascii")]
+    lines = [MODEL_CODE + MODEL_VERSION, "#" + RADIO_TYPE + im.b[NAME_TEXT_ADDRESS:NAME_TEXT_ADDRESS + NAME_TEXT_LENGTH].decode("ascii")]
     for a in range(0, 1024, 16):
         lines.append("%04X10" % a + im.b[a:a + 16].hex().upper())
     return ("\r\n".join(lines) + "\r\n").encode("ascii")

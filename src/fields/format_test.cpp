@@ -1,10 +1,11 @@
-#include "image/format.h"
+#include "fields/format.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
+#include "fields/field_kinds.h"
 #include "image/conversions.h"
 
 namespace lmr {
@@ -26,10 +27,9 @@ std::string Format(const Case& c) {
   for (const auto& [address, hex] : c.bytes) WriteBytes(image, address, HexToBytes(hex));
   FieldTable table;
   table.fields[c.kind] = c.field;
-  int width = c.width;
-  std::string text = FormatField({image, table, c.radio_type, 0}, c.kind, 0, width);
-  EXPECT_EQ(width, c.width) << "kind " << c.kind;
-  return text;
+  const FieldText shown = FormatField({image, table, c.radio_type, 0}, c.kind, 0, c.width);
+  EXPECT_EQ(shown.width, c.width) << "kind " << c.kind;
+  return shown.text;
 }
 
 void Check(const std::vector<Case>& cases) {
@@ -66,7 +66,7 @@ TEST(FormatField, Numbers) {
       {36, {{kAt, "17"}}, 3, " 24"},
       {36, {{kAt, "18"}}, 3, "***"},
       {70, {{kAt, "00"}}, 3, "  1"},
-      {70, {{kAt, "00"}, {0x01C, "10"}}, 3, " __"},
+      {70, {{kAt, "00"}, {kNoPriorityChannel.address, "10"}}, 3, " __"},
       {61, {{kAt, "0BB8"}}, 7, " 30.000", 'N', Field(2)},
       {61, {{kAt, "0BB9"}}, 7, "*******", 'N', Field(2)},
       {61, {{kAt, "8000"}}, 7, "*******", 'N', Field(2)},
@@ -148,11 +148,11 @@ TEST(FormatField, TextsFollowTheirInUseFlags) {
       {65, {{kAt, "414243"}}, 5, "ABC  ", 'N', Field(3)},
       {93, {{kAt, "41424344"}}, 2, "AB", 'N', Field(4)},
       {64, {{kAt, "414243"}}, 3, "   ", 'N', Field(3)},
-      {64, {{kAt, "414243"}, {0x01D, "40"}}, 3, "ABC", 'N', Field(3)},
+      {64, {{kAt, "414243"}, {kMessageInUse.address, "40"}}, 3, "ABC", 'N', Field(3)},
       {136, {{kAt, "414243"}}, 3, "ABC", 'N', Field(3)},
-      {136, {{kAt, "414243"}, {0x053, "40"}}, 3, "   ", 'N', Field(3)},
+      {136, {{kAt, "414243"}, {kBankNameUnused.address, "40"}}, 3, "   ", 'N', Field(3)},
       {110, {{kAt, "414243"}}, 3, "   ", 'N', Field(3)},
-      {110, {{kAt, "414243"}, {0x306, "08"}}, 3, "ABC", 'N', Field(3)},
+      {110, {{kAt, "414243"}, {kEntryTextInUse.address, "08"}}, 3, "ABC", 'N', Field(3)},
   });
 }
 
@@ -187,9 +187,9 @@ TEST(FormatField, OffsetAndFlagRowsFixTheirOwnWidth) {
       {2, "  5.00000 "}, {131, "_2_4_6_89"}, {133, "_1_3_"}};
   for (const auto& [kind, text] : cases) {
     for (int given : {3, 20}) {
-      int width = given;
-      EXPECT_EQ(FormatField(source, kind, 0, width), text) << kind;
-      EXPECT_EQ(width, static_cast<int>(text.size())) << kind;
+      const FieldText shown = FormatField(source, kind, 0, given);
+      EXPECT_EQ(shown.text, text) << kind;
+      EXPECT_EQ(shown.width, static_cast<int>(text.size())) << kind;
     }
   }
 }
@@ -203,16 +203,16 @@ TEST(FormatField, BlockedEmptyAndUnknownFields) {
   table.fields[71] = {0x060, 3, 7, 6, 0};
   table.grid5 = {1, 2, {0, 71}};
   int width = 7;
-  EXPECT_EQ(FormatField({image, table, 'N', 63}, 101, 0, width), "-------");
-  EXPECT_EQ(FormatField({image, table, 'N', 63}, 102, 0, width), "-------");
-  EXPECT_EQ(FormatField({image, table, 'N', 63}, 101, 1, width), "1234567");
-  EXPECT_EQ(FormatField({image, table, 'N', 61}, 1, 0, width), "");
-  EXPECT_EQ(FormatField({image, table, 'N', 61}, 0, 0, width), "");
+  EXPECT_EQ(FormatField({image, table, 'N', 63}, 101, 0, width).text, "-------");
+  EXPECT_EQ(FormatField({image, table, 'N', 63}, 102, 0, width).text, "-------");
+  EXPECT_EQ(FormatField({image, table, 'N', 63}, 101, 1, width).text, "1234567");
+  EXPECT_EQ(FormatField({image, table, 'N', 61}, 1, 0, width).text, "");
+  EXPECT_EQ(FormatField({image, table, 'N', 61}, 0, 0, width).text, "");
   // Screen 65: row 1 of the grid is kind 143; each cell names its own kind.
-  EXPECT_EQ(FormatField({image, table, 'N', 65}, 143, 0, width), "");
+  EXPECT_EQ(FormatField({image, table, 'N', 65}, 143, 0, width).text, "");
   width = 9;
-  EXPECT_EQ(FormatField({image, table, 'N', 65}, 143, 1, width), "  0.00000");
-  EXPECT_EQ(width, 9);
+  EXPECT_EQ(FormatField({image, table, 'N', 65}, 143, 1, width).text, "  0.00000");
+  EXPECT_EQ(FormatField({image, table, 'N', 65}, 143, 1, width).width, 9);
 }
 
 }  // namespace

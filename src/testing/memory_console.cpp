@@ -1,4 +1,4 @@
-#include "platform/memory_console.h"
+#include "testing/memory_console.h"
 
 namespace lmr {
 
@@ -34,10 +34,6 @@ void MemoryConsole::PushKeys(const std::vector<std::string>& keys) {
 
 void MemoryConsole::Type(std::string_view text) {
   for (char c : text) keys_.emplace_back(1, c);
-}
-
-std::unique_ptr<Console> MakeMemoryConsole(int cols, int rows) {
-  return std::make_unique<MemoryConsole>(cols, rows);
 }
 
 }  // namespace lmr

@@ -17,8 +17,14 @@ struct FieldSource {
   int screen_code;
 };
 
-// The display text of a field. width is in-out: the rules that fix their own
-// width (the offset, the digit-row labels) hand it back changed.
-std::string FormatField(const FieldSource& source, int kind, int record, int& width);
+// The shown text and the width it takes: the field's width, except where the
+// kind fixes its own (the offset, the digit rows of a bit row).
+struct FieldText {
+  std::string text;
+  int width = 0;
+};
+
+// The display text of a field of the given width.
+FieldText FormatField(const FieldSource& source, int kind, int record, int width);
 
 }  // namespace lmr
