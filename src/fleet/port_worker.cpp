@@ -6,6 +6,7 @@
 #include "files/clone_file.h"
 #include "fleet/radio_steps.h"
 #include "image/conversions.h"
+#include "link/batch.h"
 #include "platform/errors.h"
 #include "platform/sha256.h"
 #include "platform/utc_time.h"
@@ -48,6 +49,9 @@ struct Worker {
   const FleetPlan& plan = job.plan;
   PortLink link;
   std::string device = plan.ports[port];
+  // Held from the first radio to the end, so no other program (or job) can
+  // take the port between two transfers.
+  SerialPort held;
 
   Worker(FleetJob& j, size_t p) : job(j), port(p) {
     link.device = device;
@@ -70,13 +74,34 @@ struct Worker {
     std::string reason;
   };
 
+  // Opens the port unless it is open; false (and why) when it cannot be.
+  bool Open(Answer& answer) {
+    if (held.fd >= 0) return true;
+    int err = OpenSerialPort(device, plan.speed, held);
+    if (err == 0) {
+      link.port = &held;
+      return true;
+    }
+    TransferDetail detail{.fault = TransferFault::PortOpen, .error = err};
+    answer.unavailable = err == kErrDeviceUnavailable;
+    answer.reason = TransferFailureText(detail, TransferMode::ReadIdentity, device, "");
+    return false;
+  }
+
+  // A port that failed (unplugged adapter, hang-up) is opened anew next time.
+  void AfterStep(const StepOutcome& step) {
+    if (step.detail.fault != TransferFault::PortFailed) return;
+    link.port = nullptr;
+    CloseSerialPort(held);
+  }
+
   Answer Ask() {
     Answer answer;
+    if (!Open(answer)) return answer;
     StepOutcome who = AskIdentity(link, plan.def, answer.identity, answer.refused);
+    AfterStep(who);
     answer.present = who.result == 0;
     answer.cancelled = who.result == 1;
-    answer.unavailable =
-        who.detail.fault == TransferFault::PortOpen && who.detail.error == kErrDeviceUnavailable;
     answer.reason = who.reason;
     answer.identity = TrimRight(answer.identity);
     return answer;
@@ -126,6 +151,7 @@ struct Worker {
     phase(PortPhase::Backup);
     CloneImage before = image;
     StepOutcome step = ReceiveMemory(link, plan.def, before);
+    AfterStep(step);
     if (step.result != 0) result = failed("backup", step);
     if (result.empty() && !plan.backup_dir.empty()) {
       entry.backup = SaveBackup(before, identity, result);
@@ -135,12 +161,14 @@ struct Worker {
       entry.sha256 = Sha256Hex(
           std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
       step = SendMemory(link, plan.def, image);
+      AfterStep(step);
       if (step.result != 0) result = failed("writing", step);
     }
     if (result.empty()) {
       phase(PortPhase::Verifying);
       CloneImage back = image;
       step = ReceiveMemory(link, plan.def, back);
+      AfterStep(step);
       if (step.result != 0) {
         result = failed("verify", step);
       } else if (int at = FirstDifference(image, back, plan.reserve_mode); at >= 0) {
@@ -172,16 +200,17 @@ struct Worker {
   }
 
   void Run() {
+    Answer opening;
+    if (!Open(opening) && opening.unavailable) {
+      ShowPort(job, port, PortPhase::Unavailable, "", opening.reason, opening.reason);
+      return;
+    }
     bool first = true;
     while (!Stopping(job) && !AllDone(job)) {
       ShowPort(job, port, PortPhase::Waiting, "", "", first ? "waiting for a radio" : "");
       Clock::time_point asked = Clock::now();
       Answer answer = Ask();
       if (answer.cancelled) break;
-      if (answer.unavailable && first) {
-        ShowPort(job, port, PortPhase::Unavailable, "", answer.reason, answer.reason);
-        return;
-      }
       first = false;
       if (answer.refused) {
         JournalEntry entry{.time = UtcTimestamp(),

@@ -16,6 +16,7 @@ StepOutcome Run(PortLink& link, const Definition& def, TransferMode mode, CloneI
                       .device = link.device,
                       .speed = link.speed};
   ctx.trace = link.trace;
+  ctx.open_port = link.port;
   int total = mode == TransferMode::SendImage
                   ? (kImageSize - UploadStartAddress(link.reserve_mode)) / 16
                   : kImageSize / 16;

@@ -9,11 +9,13 @@
 #include "definition/definition.h"
 #include "image/clone_image.h"
 #include "link/clone_transfer.h"
+#include "platform/serial_port.h"
 
 namespace lmr {
 
 struct PortLink {
   std::string device;
+  SerialPort* port = nullptr;  // held open for the whole job, when it is open
   int speed = 2400;
   bool reserve_mode = false;
   std::function<void(std::string_view)> trace{};          // optional

@@ -37,7 +37,8 @@ struct Transfer {
   std::string request_payload;  // model code and version as four bytes
   TransferDetail& detail;
   CloneImage work;  // receives into a copy, committed on completion
-  SerialPort port;
+  SerialPort own_port;
+  SerialPort& port = ctx.open_port != nullptr ? *ctx.open_port : own_port;
   std::string pending;
   std::string last_sent;
   Clock::time_point start = Clock::now();
@@ -209,7 +210,7 @@ struct Transfer {
   // The length of the frame the exchange waits for next.
   size_t ExpectedFrameLength() const {
     if (mode == TransferMode::SendImage || echo_pending) return last_sent.size();  // its echo
-    if (mode == TransferMode::ReadIdentity) return 26;  // the reply
+    if (mode == TransferMode::ReadIdentity) return 26;                             // the reply
     // A data block, or the end frame once the whole memory has come.
     return detail.blocks < kImageSize / kBlockSize ? 46 : 6;
   }
@@ -307,7 +308,8 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   out = TransferDetail{};
   Transfer t(mode, ctx, model_code, model_version, out);
   if (ctx.trace) ctx.trace(std::string("# ") + ModeName(mode) + " on " + ctx.device);
-  if (int err = OpenSerialPort(ctx.device, ctx.speed, t.port); err != 0) {
+  int err = ctx.open_port != nullptr ? 0 : OpenSerialPort(ctx.device, ctx.speed, t.port);
+  if (err != 0) {
     t.Fail(TransferFault::PortOpen);
     out.error = err;
   } else {
@@ -315,7 +317,7 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
     DiscardInput(t.port);
     t.Run(RequestCommand(mode));
   }
-  CloseSerialPort(t.port);
+  CloseSerialPort(t.own_port);
   int result = t.code == 1 ? 1 : t.code == kCompleted ? 0 : 77;
   if (result == 0) out.fault = TransferFault::None;
   if (result == 0 && mode == TransferMode::ReceiveImage) {

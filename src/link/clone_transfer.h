@@ -40,11 +40,14 @@ struct TransferDetail {
   char type_letter = 0;
 };
 
+struct SerialPort;
+
 struct TransferContext {
   CloneImage& image;
   bool reserve_mode = false;  // send from address 0 instead of 16
   std::string device{};
   int speed = 2400;
+  SerialPort* open_port = nullptr;  // a port held open by the caller, used instead of device
   std::function<void(std::string_view)> status{};  // "Sending oo..." progress
   std::function<KeyCode()> key_poll{};             // "" when no key is waiting
   int key_fd = -1;                                 // readable when a key is waiting, -1 if none
