@@ -1,0 +1,215 @@
+// Fleet jobs of the real program against simulated benches: radios plugged
+// into two cables one after another.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "testing/child_process.h"
+#include "testing/file_size_limit.h"
+#include "testing/temp_directory.h"
+#include "tmux_session.h"
+
+namespace lmr {
+namespace {
+
+using e2e::ReadFile;
+using e2e::RunCommand;
+using e2e::ShellQuote;
+
+constexpr const char* kTemplate = LMR_SOURCE_DIR "/examples/fleet-dispatch.cln";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t at = 0;
+  for (;;) {
+    size_t comma = line.find(',', at);
+    cells.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return cells;
+    at = comma + 1;
+  }
+}
+
+class FleetE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
+    WriteFile("fleet.csv", "unit\nA-01\nA-02\nA-03\nA-04\n");
+  }
+  void TearDown() override {
+    for (ChildProcess& sim : sims_) StopChild(sim);
+  }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // A bench of radios on a cable of its own; its port. Each radio's new
+  // memory lands in DIR/bench/N.cln.
+  std::string StartBench(const std::string& radios, const std::string& bench) {
+    std::filesystem::create_directories(dir_ + "/" + bench);
+    sims_.emplace_back();
+    EXPECT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--bench=" + radios, "--bench-pause=200",
+                          "--bench-dir=" + dir_ + "/" + bench, LMR_BINARY_DIR "/lmrconfig.INI"},
+                         sims_.back()),
+              0);
+    std::string port;
+    EXPECT_TRUE(ReadChildLine(sims_.back(), port, 10000));
+    return port;
+  }
+
+  std::vector<std::string> FleetArgs(const std::string& ports) const {
+    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports};
+  }
+  std::string FleetCommand(const std::string& ports, const std::string& output = "") const {
+    std::string command;
+    for (const std::string& arg : FleetArgs(ports)) command += ShellQuote(arg) + " ";
+    if (!output.empty()) command += "> " + ShellQuote(output) + " ";
+    return command + "2>&1";
+  }
+
+  // The journal's lines after its header.
+  std::vector<std::vector<std::string>> Journal() const {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines = LinesOf(ReadFile(dir_ + "/fleet.journal"));
+    for (size_t i = 1; i < lines.size(); ++i) rows.push_back(Cells(lines[i]));
+    return rows;
+  }
+
+  // Reads the job's event lines until want says enough; false when the job
+  // ends (or falls silent for a minute) before.
+  static bool ReadUntil(ChildProcess& job, const std::function<bool(const std::string&)>& want) {
+    std::string line;
+    while (ReadChildLine(job, line, 60000)) {
+      if (want(line)) return true;
+    }
+    return false;
+  }
+
+  TempDirectory temp_;
+  const std::string dir_ = temp_.path;
+  std::vector<ChildProcess> sims_;
+};
+
+// The data lines of a clone file from address 0x010 on (what a write sends).
+std::vector<std::string> SentLines(const std::string& path) {
+  std::vector<std::string> data;
+  for (const std::string& line : LinesOf(ReadFile(path))) {
+    if (line.size() == 38 && line.substr(0, 3) != "000") data.push_back(line);
+  }
+  return data;
+}
+
+TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
+  std::string port_a = StartBench("R1,R2", "a");
+  std::string port_b = StartBench("R3,R4", "b");
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(port_a + "," + port_b), &out), 0) << out;
+  EXPECT_NE(out.find("4 of 4 done, 0 failed"), std::string::npos) << out;
+
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 4u) << ReadFile(dir_ + "/fleet.journal");
+  std::map<std::string, std::string> port_of_unit;
+  std::map<std::string, int> radios_on;
+  for (const auto& row : journal) {
+    ASSERT_EQ(row.size(), 7u);
+    EXPECT_EQ(row[4], "ok");
+    EXPECT_EQ(row[5].size(), 64u);  // the image's SHA-256
+    EXPECT_TRUE(std::filesystem::exists(row[6])) << row[6];
+    port_of_unit[row[2]] = row[1];
+    // The bench's Nth radio took the Nth unit recorded for its port.
+    std::string bench = row[1] == port_a ? "a" : "b";
+    int n = ++radios_on[row[1]];
+    EXPECT_EQ(SentLines(dir_ + "/" + bench + "/" + std::to_string(n) + ".cln"),
+              SentLines(kTemplate));
+  }
+  EXPECT_EQ(port_of_unit.size(), 4u);
+  EXPECT_EQ(radios_on[port_a], 2);
+  EXPECT_EQ(radios_on[port_b], 2);
+
+  std::string before = ReadFile(dir_ + "/fleet.journal");
+  ASSERT_EQ(RunCommand(FleetCommand(port_a + "," + port_b), &out), 0) << out;
+  EXPECT_NE(out.find("nothing left to program"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), before);
+}
+
+TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
+  std::string port_a = StartBench("R1,R2", "a");
+  std::string port_b = StartBench("R3,R4:bad-checksum", "b");
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port_a + "," + port_b), job), 0);
+  int ok = 0;
+  int failed = 0;
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    ok += line.size() > 4 && line.substr(line.size() - 4) == ": ok";
+    failed += line.find(": backup failed: bad data block") != std::string::npos;
+    return ok == 3 && failed == 1;
+  }));
+  // The bad radio stays on its cable: Ctrl-C ends the job, which is not done.
+  kill(job.pid, SIGINT);
+  EXPECT_EQ(WaitChild(job), 1);
+
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 4u);
+  std::string failed_unit;
+  for (const auto& row : journal) {
+    if (row[4] != "ok") failed_unit = row[2];
+  }
+  ASSERT_FALSE(failed_unit.empty());
+  std::string status;
+  EXPECT_EQ(
+      RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+                 &status),
+      1);
+  EXPECT_NE(status.find(failed_unit + "  failed"), std::string::npos) << status;
+  EXPECT_NE(status.find("3 of 4 done, 1 failed, 0 to do"), std::string::npos) << status;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/b/2.cln"));  // nothing was sent to it
+}
+
+TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {
+  WriteFile("fleet.csv", "unit\nA-01\nA-02\n");
+  // A journal just short of the file-size limit: backups still fit under it,
+  // the first attempt's line does not.
+  constexpr int kLimit = 8000;
+  std::string journal = "time,port,unit,identity,result,sha256,backup\n";
+  while (journal.size() < kLimit - 60) journal += "2026-01-01T00:00:00Z,/dev/old,OLD,N,ok,,\n";
+  WriteFile("fleet.journal", journal);
+  std::string port = StartBench("R1,R2", "a");
+  std::string out;
+  int status = RunWithFileSizeLimit(
+      kLimit, [&] { return RunCommand(FleetCommand(port, dir_ + "/out.txt")); });
+  out = ReadFile(dir_ + "/out.txt");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("cannot write the journal"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), journal);  // nothing half-written
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/2.cln"));  // the next radio was not taken
+}
+
+TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
+  WriteFile("fleet.csv", "unit,unit\nA-01\n");
+  std::string out;
+  EXPECT_EQ(RunCommand(FleetCommand("/dev/null"), &out), 2);
+  EXPECT_NE(out.find(dir_ + "/fleet.csv:1: a second \"unit\" column"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/fleet.journal"));
+}
+
+}  // namespace
+}  // namespace lmr
