@@ -79,12 +79,9 @@ void Redraw(FleetDisplay& display, FleetJob& job) {
     finished = job.running == 0;
     counts = CountUnits(job);
   }
-  std::string time = UtcTimestamp();
-  for (const std::string& event : events) {
-    std::fprintf(display.out, "%s %s\n", time.c_str(), event.c_str());
-  }
+  for (const std::string& event : events) std::fprintf(display.out, "%s\n", event.c_str());
   if (finished && display.drawn == 0) {
-    std::fprintf(display.out, "%s %s\n", time.c_str(), CountLine(counts).c_str());
+    std::fprintf(display.out, "%s %s\n", UtcTimestamp(true).c_str(), CountLine(counts).c_str());
     display.drawn = 1;
   }
   std::fflush(display.out);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "fleet/port_worker.h"
+#include "platform/utc_time.h"
 
 namespace lmr {
 
@@ -71,7 +72,7 @@ bool RecordAttempt(FleetJob& job, const JournalEntry& entry) {
   if (job.journal_error.empty()) {
     job.journal_error = "cannot write the journal " + job.plan.journal + " (error " +
                         std::to_string(err) + "): stopped before the next radio";
-    job.events.push_back(job.journal_error);
+    job.events.push_back(UtcTimestamp(true) + " " + job.journal_error);
   }
   job.changed.notify_all();
   return false;
@@ -112,7 +113,7 @@ void ShowPort(FleetJob& job, size_t port, PortPhase phase, const std::string& un
     view.unit = unit;
     view.note = note;
     view.blocks = view.total = 0;
-    if (!event.empty()) job.events.push_back(view.device + ": " + event);
+    if (!event.empty()) job.events.push_back(UtcTimestamp(true) + " " + view.device + ": " + event);
     job.dirty = true;
   }
 }
@@ -159,8 +160,9 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
       job.changed.wait_for(lock, std::chrono::milliseconds(250));
       if (!job.stopped && job.stop_requested && job.stop_requested()) {
         job.stopped = true;
-        job.events.push_back(
-            "stopping: the transfers under way end cleanly (Ctrl-C again stops at once)");
+        job.events.push_back(UtcTimestamp(true) +
+                             " stopping: the transfers under way end cleanly (Ctrl-C again "
+                             "stops at once)");
         job.dirty = true;
         job.changed.notify_all();
       }

@@ -67,7 +67,7 @@ struct FleetJob {
   std::vector<UnitProgress> units;
   std::vector<bool> busy;  // a port is programming the unit now
   std::vector<PortView> views;
-  std::deque<std::string> events;          // one line per event, for a display that is no terminal
+  std::deque<std::string> events;          // "TIME DEVICE: what", for a display that is no terminal
   std::string journal_error;               // the journal failed: no new radio is taken
   int running = 0;                         // port workers not finished
   bool stopped = false;                    // Ctrl-C was seen

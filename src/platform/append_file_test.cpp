@@ -35,6 +35,9 @@ TEST(UtcTimeTest, IsoFormToTheSecond) {
   EXPECT_EQ(now[4], '-');
   EXPECT_EQ(now[10], 'T');
   EXPECT_EQ(now.back(), 'Z');
+  std::string fine = UtcTimestamp(true);
+  ASSERT_EQ(fine.size(), 24u);
+  EXPECT_EQ(fine[19], '.');
 }
 
 }  // namespace

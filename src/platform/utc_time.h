@@ -5,7 +5,8 @@
 
 namespace lmr {
 
-// Now in UTC, ISO 8601 to the second: "2026-12-24T10:15:00Z".
-std::string UtcTimestamp();
+// Now in UTC, ISO 8601 to the second: "2026-12-24T10:15:00Z", or to the
+// millisecond: "2026-12-24T10:15:00.250Z".
+std::string UtcTimestamp(bool milliseconds = false);
 
 }  // namespace lmr
