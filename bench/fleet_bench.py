@@ -20,11 +20,12 @@ import tempfile
 
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# What one cycle puts on the computer's receive line: the backup (the echo of
-# the request, 64 blocks, the end frame), the write's echoes (request, 63
-# blocks, end) and the read-back; and the identity exchange before it.
-CYCLE_BYTES = (10 + 64 * 46 + 6) + (10 + 63 * 46 + 6) + (10 + 64 * 46 + 6)
+# What one cycle puts on the computer's receive line: the write's identity
+# exchange (echo and reply), the backup (the echo of the request, 64 blocks,
+# the end frame), the send's echoes (request, 63 blocks, end) and the
+# read-back. The port's own identity question before it is not counted.
 IDENTITY_BYTES = 10 + 26
+CYCLE_BYTES = IDENTITY_BYTES + (10 + 64 * 46 + 6) + (10 + 63 * 46 + 6) + (10 + 64 * 46 + 6)
 WIRE_SECONDS = CYCLE_BYTES * 11 / 2400
 
 
@@ -84,11 +85,15 @@ def cycles(events):
 
 def measure(build_dir, count):
     work = tempfile.mkdtemp(prefix="fleet_bench_")
-    sims = []
     try:
+        # Each run gets fresh benches: a bench's radio leaves once it is done.
         sims, ports = start_sims(build_dir, count)
         timing = os.path.join(work, "time.txt")
-        events = run_job(build_dir, work, ports, ["/usr/bin/time", "-f", "%e %U %S", "-o", timing])
+        try:
+            events = run_job(build_dir, work, ports,
+                             ["/usr/bin/time", "-f", "%e %U %S", "-o", timing])
+        finally:
+            stop(sims)
         wall, user, system = (float(x) for x in open(timing).read().split()[-3:])
         took = cycles(events)
         if len(took) != count:
@@ -99,28 +104,34 @@ def measure(build_dir, count):
         print("%2d ports: cycle wire %.2f s, wall mean %.2f s (x%.4f), worst %.2f s (x%.4f); "
               "job wall %.1f s, cpu %.2f s (%.2f %% of one core)"
               % (count, WIRE_SECONDS, sum(took) / len(took), ratio_mean, max(took), ratio_max,
-                 wall, user + system, cpu))
-        calls = ""
+                 wall, user + system, cpu), flush=True)
         if shutil.which("strace"):
+            sims, ports = start_sims(build_dir, count)
             trace = os.path.join(work, "strace.txt")
-            run_job(build_dir, work, ports, ["strace", "-f", "-c", "-o", trace])
+            try:
+                run_job(build_dir, work, ports, ["strace", "-f", "-c", "-o", trace])
+            finally:
+                stop(sims)
             counts = {}
             for line in open(trace):
                 parts = line.split()
-                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total", "write", "ppoll"):
+                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total"):
                     counts[parts[-1]] = int(parts[3])
             received = count * (CYCLE_BYTES + IDENTITY_BYTES)
-            calls = ("          system calls %d for %d bytes received: %.3f a byte "
-                     "(poll %d, read %d)" % (counts.get("total", 0), received,
-                                             counts.get("total", 0) / received,
-                                             counts.get("poll", 0), counts.get("read", 0)))
-            print(calls)
+            print("          system calls %d for %d bytes received: %.3f a byte "
+                  "(poll %d, read %d)" % (counts.get("total", 0), received,
+                                          counts.get("total", 0) / received,
+                                          counts.get("poll", 0), counts.get("read", 0)),
+                  flush=True)
         return ratio_max, cpu
     finally:
-        for sim in sims:
-            sim.terminate()
-            sim.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def stop(sims):
+    for sim in sims:
+        sim.terminate()
+        sim.wait()
 
 
 def main():

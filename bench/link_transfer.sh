@@ -1,5 +1,6 @@
 #!/bin/sh
-# Receives and sends a whole image through the batch commands against the
+# Receives and sends a whole image (the send alone, without its backup and
+# read-back: see safe_write.sh) through the batch commands against the
 # radio simulator pacing at the line rate (2400 bit/s, 11 bits a byte), and
 # compares each transfer with the time its bytes need on the wire and the
 # program's CPU time with the wall time.
@@ -53,5 +54,5 @@ report() {
 
 run receive --read "$work/radio.cln"
 report receive "FE FE EE EF E2" "FE FE EF EE E5 FD" 2960
-run send --write "$work/radio.cln"
+run send --no-backup --no-verify --write "$work/radio.cln"
 report send "FE FE EE EF E3" "FE FE EE EF E5 FD" 2914

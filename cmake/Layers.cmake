@@ -15,9 +15,7 @@ set(LMR_LAYERS
   "startup")
 
 # Upward includes still waiting for their owner's change: "file include" pairs.
-set(LMR_LAYER_EXCEPTIONS
-  "link/batch.h startup/program.h"
-  "link/radio_actions.h startup/program.h")
+set(LMR_LAYER_EXCEPTIONS)
 
 # Run as a script (cmake -DSOURCE_DIR=... -P Layers.cmake): checks every
 # include under src/ against the table and names each one that goes up.

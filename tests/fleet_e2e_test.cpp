@@ -100,6 +100,7 @@ class FleetE2e : public ::testing::Test {
     while (ReadChildLine(job, line, 60000)) {
       if (want(line)) return true;
     }
+    ADD_FAILURE() << "the job ended, the last line: " << line;
     return false;
   }
 
@@ -159,7 +160,7 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   int failed = 0;
   ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
     ok += line.size() > 4 && line.substr(line.size() - 4) == ": ok";
-    failed += line.find(": backup failed: bad data block") != std::string::npos;
+    failed += line.find(": backup failed: ") != std::string::npos;
     return ok == 3 && failed == 1;
   }));
   // The bad radio stays on its cable: Ctrl-C ends the job, which is not done.

@@ -41,7 +41,15 @@ TEST_F(LinkBatchE2eTest, IdentifyReadAndWriteThroughThePortsGiven) {
   std::string file = (dir_ / "radio.cln").string();
   EXPECT_EQ(Run({"--com1=" + port_, "--read", file}), 0);
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(Run({"--com1=" + port_, "--write=" + file}), 0);
+  std::string backups = (dir_ / "backups").string();
+  EXPECT_EQ(Run({"--com1=" + port_, "--backup-dir=" + backups, "--write=" + file}, &line), 0);
+  EXPECT_EQ(line.rfind("backup saved as " + backups + "/LMR-24_FLEET-2417-", 0), 0u) << line;
+  EXPECT_EQ(Run({"--com1=" + port_, "--no-backup", "--write=" + file}, &line), 0);
+  EXPECT_EQ(line.rfind("programmed and verified LMR-24 FLEET (LMR-24) in ", 0), 0u) << line;
+}
+
+TEST_F(LinkBatchE2eTest, ListPortsOpensNoneAndEndsWithStatus0) {
+  EXPECT_EQ(Run({"--list-ports"}), 0);
 }
 
 TEST_F(LinkBatchE2eTest, APortThatCannotBeOpenedFailsWithStatus1) {

@@ -99,8 +99,8 @@ TEST(ScreenRadio, ReceiveThenSendAgainstTheSimulator) {
   s.Keys({"r"});
   ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
   s.Keys({"s"});  // send; a key while it runs would cancel it
-  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(received).empty(); })) << s.Screen();
-  ASSERT_TRUE(s.WaitForStatus("NONAME.CLN")) << s.Screen();  // back from the send
+  ASSERT_TRUE(s.WaitForStatus("programmed and verified")) << s.Screen();  // back from the send
+  EXPECT_FALSE(ReadFile(received).empty());
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
   s.Keys({"q"});

@@ -50,7 +50,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& director
   std::string cmd = "tmux -L " + name_ + " -f /dev/null new-session -d -s " + name_ + " -x " +
                     std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
                     ShellQuote(directory) + " " +
-                    ShellQuote("TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
+                    // Backups of sends stay in the test's directory.
+                    ShellQuote("TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_STATE_HOME=" +
+                               ShellQuote(directory + "/state") + " " + command +
                                "; echo PROGRAM-EXITED $?; sleep 30");
   RunCommand(cmd);
   RunCommand("tmux -L " + name_ + " set-option -t " + name_ + " status off");

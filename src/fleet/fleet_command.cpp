@@ -1,18 +1,14 @@
 #include "fleet/fleet_command.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <mutex>
 
 #include "files/clone_file.h"
 #include "fleet/display.h"
 #include "fleet/job.h"
 #include "fleet/unit_images.h"
-#include "link/clone_transfer.h"
 #include "platform/errors.h"
 #include "platform/interrupts.h"
+#include "platform/port_list.h"
 #include "platform/tty.h"
 
 namespace lmr {
@@ -22,13 +18,6 @@ namespace {
 int Refuse(const std::string& line) {
   std::fprintf(stderr, "lmrconfig: %s\n", line.c_str());
   return 2;
-}
-
-std::string DefaultBackupDir() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/lmrconfig/backups";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : ".") + "/.local/state/lmrconfig/backups";
 }
 
 std::string JournalOf(const FleetRequest& request) {
@@ -93,7 +82,7 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   std::vector<std::string> refusals;
   for (const ManifestUnit& unit : plan.manifest.units) {
     CloneImage image = template_image;
-    ApplyUnitSettings(def, request.reserve_mode, plan.manifest.path, unit, image, refusals);
+    ApplyUnitSettings(def, request.link.reserve_mode, plan.manifest.path, unit, image, refusals);
     NormalizeImage(image, def.model_code);
     plan.images.push_back(image);
   }
@@ -115,26 +104,17 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
                   ")");
   }
   plan.ports = request.ports;
-  if (plan.ports.empty()) return Refuse("no ports: name them with --ports=DEVICE,DEVICE,...");
-  if (!request.no_backup) {
-    plan.backup_dir = request.backup_dir.empty() ? DefaultBackupDir() : request.backup_dir;
-    std::error_code ec;
-    std::filesystem::create_directories(plan.backup_dir, ec);
-    if (ec) {
-      return Refuse("cannot make the backup directory " + plan.backup_dir + ": " + ec.message());
+  if (plan.ports.empty()) {
+    for (const SerialPortInfo& info : ListSerialPorts()) {
+      if (!info.usb_id.empty())
+        plan.ports.push_back(info.stable.empty() ? info.device : info.stable);
     }
   }
-  plan.speed = request.speed;
-  plan.reserve_mode = request.reserve_mode;
-  if (!request.trace_file.empty()) {
-    // One file for every port's frames: one line at a time.
-    auto file = FileTrace(request.trace_file);
-    auto mutex = std::make_shared<std::mutex>();
-    plan.trace = [file, mutex](std::string_view line) {
-      std::lock_guard lock(*mutex);
-      file(line);
-    };
+  if (plan.ports.empty()) {
+    return Refuse("no USB serial device found: name the ports with --ports=DEVICE,DEVICE,...");
   }
+  plan.link = request.link;
+  plan.write = request.write;
 
   FleetJob job(plan);
   for (size_t i = 0; i < statuses.size(); ++i) job.units[i] = statuses[i].progress;

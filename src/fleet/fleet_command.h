@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "definition/definition.h"
+#include "fleet/job.h"
+#include "link/clone_transfer.h"
 
 namespace lmr {
 
@@ -13,11 +15,8 @@ struct FleetRequest {
   std::string template_file;
   std::vector<std::string> ports;  // empty: every USB serial device
   std::string journal;             // empty: the manifest's name with .journal
-  std::string backup_dir;          // empty: the user's state directory
-  bool no_backup = false;
-  int speed = 2400;
-  bool reserve_mode = false;
-  std::string trace_file{};  // empty: no trace
+  LinkSettings link{};             // all but the device, which is each port's
+  UnitWriter write{};              // identify, back up, send, read back
 };
 
 // "DEV,DEV,..." as a list, blanks and repeats left out.

@@ -15,8 +15,26 @@
 #include "fleet/journal.h"
 #include "fleet/manifest.h"
 #include "image/clone_image.h"
+#include "link/clone_transfer.h"
 
 namespace lmr {
+
+// The write of one unit's image into the radio on a port: identify it, back
+// its memory up, send, read back and compare. The program supplies it.
+enum class WriteStep { Identify, Backup, Write, Verify };
+struct UnitWriteHooks {
+  std::function<void(WriteStep step, int done, int total)> progress{};
+  std::function<bool()> cancel{};
+  int cancel_fd = -1;
+};
+struct UnitWriteResult {
+  int result = 0;                        // 0 done, 1 cancelled, else failed
+  WriteStep step = WriteStep::Identify;  // the step that ended it
+  std::string failure{};                 // what went wrong, in words
+  std::string backup_path{};             // "" when none was saved
+};
+using UnitWriter = std::function<UnitWriteResult(const CloneImage& image, const LinkSettings& link,
+                                                 const UnitWriteHooks& hooks)>;
 
 struct FleetPlan {
   const Definition& def;
@@ -24,10 +42,8 @@ struct FleetPlan {
   std::vector<CloneImage> images{};  // per unit: the template with its settings applied
   std::vector<std::string> ports{};
   std::string journal{};
-  std::string backup_dir{};  // empty: no backups
-  int speed = 2400;
-  bool reserve_mode = false;
-  std::function<void(std::string_view)> trace{};
+  LinkSettings link{};  // speed, reserve mode, trace and time-out; the device is each port's
+  UnitWriter write{};
   // How often a port asks whether a radio is there (and whether it is gone).
   std::chrono::milliseconds ask_interval{2000};
 };

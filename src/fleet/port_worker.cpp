@@ -1,13 +1,9 @@
 #include "fleet/port_worker.h"
 
-#include <cstdio>
-#include <filesystem>
-
-#include "files/clone_file.h"
 #include "fleet/radio_steps.h"
-#include "image/conversions.h"
-#include "link/batch.h"
+#include "link/transfer_text.h"
 #include "platform/errors.h"
+#include "platform/serial_port.h"
 #include "platform/sha256.h"
 #include "platform/utc_time.h"
 
@@ -17,220 +13,161 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Hex3(int address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%03X", address);
-  return text;
+PortPhase PhaseOf(WriteStep step) {
+  switch (step) {
+    case WriteStep::Identify:
+    case WriteStep::Backup:
+      return PortPhase::Backup;
+    case WriteStep::Write:
+      return PortPhase::Writing;
+    case WriteStep::Verify:
+      return PortPhase::Verifying;
+  }
+  return PortPhase::Backup;
 }
 
-// A name for a file: letters, digits, "-" and "_" kept, anything else "_".
-std::string FileNamePart(std::string_view text) {
-  std::string name;
-  for (char ch : TrimRight(std::string(text))) {
-    bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                ch == '-' || ch == '_';
-    name += keep ? ch : '_';
+const char* StepText(WriteStep step) {
+  switch (step) {
+    case WriteStep::Identify:
+      return "identify";
+    case WriteStep::Backup:
+      return "backup";
+    case WriteStep::Write:
+      return "writing";
+    case WriteStep::Verify:
+      return "verify";
   }
-  return name.empty() ? "radio" : name;
-}
-
-std::string CompactUtc() {
-  std::string iso = UtcTimestamp();  // 2026-12-24T10:15:00Z
-  std::string compact;
-  for (char ch : iso) {
-    if (ch != '-' && ch != ':') compact += ch;
-  }
-  return compact;
+  return "";
 }
 
 struct Worker {
   FleetJob& job;
   size_t port;
   const FleetPlan& plan = job.plan;
-  PortLink link;
-  std::string device = plan.ports[port];
-  // Held from the first radio to the end, so no other program (or job) can
-  // take the port between two transfers.
+  LinkSettings link = plan.link;
+  // Held from the start to the end of the job, so no other program (or job)
+  // can take the port between two transfers.
   SerialPort held;
+  std::function<bool()> cancel = [this] { return job.stop_requested && job.stop_requested(); };
 
-  Worker(FleetJob& j, size_t p) : job(j), port(p) {
-    link.device = device;
-    link.speed = plan.speed;
-    link.reserve_mode = plan.reserve_mode;
-    if (plan.trace) {
-      link.trace = [this](std::string_view line) { plan.trace(device + " " + std::string(line)); };
-    }
-    link.cancelled = [this] { return job.stop_requested && job.stop_requested(); };
-    link.cancel_fd = job.stop_fd;
-    link.progress = [this](int blocks, int total) { ShowProgress(job, port, blocks, total); };
-  }
+  Worker(FleetJob& j, size_t p) : job(j), port(p) { link.device = plan.ports[p]; }
 
-  struct Answer {
-    bool present = false;
-    bool refused = false;
-    bool cancelled = false;
-    bool unavailable = false;  // another program holds the port
-    std::string identity;
-    std::string reason;
-  };
+  const std::string& Device() const { return link.device; }
 
-  // Opens the port unless it is open; false (and why) when it cannot be.
-  bool Open(Answer& answer) {
+  // Opens the port unless it is open; false, with why, when it cannot be.
+  bool Open(Presence& presence) {
     if (held.fd >= 0) return true;
-    int err = OpenSerialPort(device, plan.speed, held);
+    int err = OpenSerialPort(link.device, link.speed, held);
     if (err == 0) {
-      link.port = &held;
+      link.open_port = &held;
       return true;
     }
-    TransferDetail detail{.fault = TransferFault::PortOpen, .error = err};
-    answer.unavailable = err == kErrDeviceUnavailable;
-    answer.reason = TransferFailureText(detail, TransferMode::ReadIdentity, device, "");
+    presence.result = kErrTransferFailed;
+    presence.detail.fault = TransferFault::PortOpen;
+    presence.detail.error = err;
+    presence.reason = TransferFailureText(presence.detail, link.device, "", link.timeout);
     return false;
   }
 
-  // A port that failed (unplugged adapter, hang-up) is opened anew next time.
-  void AfterStep(const StepOutcome& step) {
-    if (step.detail.fault != TransferFault::PortFailed) return;
-    link.port = nullptr;
+  // A port that failed (an adapter unplugged, a hang-up) is opened anew.
+  void Forget() {
+    link.open_port = nullptr;
     CloseSerialPort(held);
   }
 
-  Answer Ask() {
-    Answer answer;
-    if (!Open(answer)) return answer;
-    StepOutcome who = AskIdentity(link, plan.def, answer.identity, answer.refused);
-    AfterStep(who);
-    answer.present = who.result == 0;
-    answer.cancelled = who.result == 1;
-    answer.reason = who.reason;
-    answer.identity = TrimRight(answer.identity);
-    return answer;
-  }
-
-  // Saves the radio's memory before the write; the file's path, or "" and
-  // why in reason.
-  std::string SaveBackup(const CloneImage& memory, const std::string& identity,
-                         std::string& reason) {
-    std::error_code ec;
-    std::filesystem::create_directories(plan.backup_dir, ec);
-    FileHeader header = FileHeaderFields(memory, plan.def.radio_type);
-    std::string base = plan.backup_dir + "/" +
-                       FileNamePart(identity.size() > 1 ? identity.substr(1) : "") + "-" +
-                       header.model + "-" + CompactUtc();
-    // Two radios of one name in the same second on two ports: one file each.
-    std::string path;
-    {
-      std::lock_guard lock(job.mutex);
-      path = base + ".cln";
-      for (int n = 2; std::filesystem::exists(path, ec); ++n) {
-        path = base + "-" + std::to_string(n) + ".cln";
-      }
-      int err = SaveCloneFile(memory, path, header.model, header.version, header.comment);
-      if (err == 0) return path;
-      reason = "cannot save the backup " + path + " (error " + std::to_string(err) +
-               "): nothing was sent";
-    }
-    return "";
+  Presence Ask() {
+    Presence presence;
+    if (!Open(presence)) return presence;
+    presence = AskIdentity(link, plan.def, cancel, job.stop_fd);
+    if (presence.detail.fault == TransferFault::PortFailed) Forget();
+    return presence;
   }
 
   // Backup, write and verify of one unit; records the attempt. True when ok.
   bool Attempt(int unit, const std::string& identity) {
     const ManifestUnit& mu = plan.manifest.units[static_cast<size_t>(unit)];
     const CloneImage& image = plan.images[static_cast<size_t>(unit)];
-    JournalEntry entry{.port = device, .unit = mu.name, .identity = identity};
-    std::string result;
-    auto phase = [&](PortPhase p) {
-      ShowPort(job, port, p, mu.name, "", mu.name + ": " + PhaseText(p));
+    PortPhase shown = PortPhase::NoUnit;
+    UnitWriteHooks hooks;
+    hooks.progress = [&](WriteStep step, int done, int total) {
+      PortPhase phase = PhaseOf(step);
+      if (phase != shown) {
+        shown = phase;
+        ShowPort(job, port, phase, mu.name, "", mu.name + ": " + PhaseText(phase));
+      }
+      ShowProgress(job, port, done, total);
     };
-    auto failed = [&](const char* what, const StepOutcome& step) {
-      return std::string(what) +
-             (step.result == 1 ? " cancelled after block " + std::to_string(step.detail.blocks)
-                               : " failed: " + step.reason);
-    };
-
-    phase(PortPhase::Backup);
-    CloneImage before = image;
-    StepOutcome step = ReceiveMemory(link, plan.def, before);
-    AfterStep(step);
-    if (step.result != 0) result = failed("backup", step);
-    if (result.empty() && !plan.backup_dir.empty()) {
-      entry.backup = SaveBackup(before, identity, result);
-    }
-    if (result.empty()) {
-      phase(PortPhase::Writing);
+    hooks.cancel = cancel;
+    hooks.cancel_fd = job.stop_fd;
+    hooks.progress(WriteStep::Backup, 0, 0);
+    UnitWriteResult written = plan.write(image, link, hooks);
+    bool ok = written.result == 0;
+    JournalEntry entry;
+    entry.port = link.device;
+    entry.unit = mu.name;
+    entry.identity = identity;
+    entry.result = ok ? std::string(kResultOk)
+                      : std::string(StepText(written.step)) +
+                            (written.result == kErrCancelled ? " " : " failed: ") + written.failure;
+    if (written.step >= WriteStep::Write) {
       entry.sha256 = Sha256Hex(
           std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
-      step = SendMemory(link, plan.def, image);
-      AfterStep(step);
-      if (step.result != 0) result = failed("writing", step);
     }
-    if (result.empty()) {
-      phase(PortPhase::Verifying);
-      CloneImage back = image;
-      step = ReceiveMemory(link, plan.def, back);
-      AfterStep(step);
-      if (step.result != 0) {
-        result = failed("verify", step);
-      } else if (int at = FirstDifference(image, back, plan.reserve_mode); at >= 0) {
-        result = "verify failed: the radio holds other bytes than were sent from " + Hex3(at);
-      }
-    }
-    bool ok = result.empty();
-    entry.result = ok ? kResultOk : result;
+    entry.backup = written.backup_path;
     entry.time = UtcTimestamp();
     bool recorded = RecordAttempt(job, entry);
-    ShowPort(job, port, ok ? PortPhase::Done : PortPhase::Failed, mu.name, ok ? "" : result,
-             mu.name + ": " + (ok ? std::string("ok") : result) +
-                 (recorded ? "" : " (not recorded: the journal failed)"));
+    ShowPort(
+        job, port, ok ? PortPhase::Done : PortPhase::Failed, mu.name, ok ? "" : entry.result,
+        mu.name + ": " + entry.result + (recorded ? "" : " (not recorded: the journal failed)"));
     return ok;
   }
 
-  // Asks now and then until the radio that was just handled is gone (no
-  // answer, or another radio answers); false when the job ends first.
-  bool WaitUntilGone(const std::string& identity) {
-    std::string seen = identity;
+  // Asks now and then until the radio just handled is gone (no answer, or
+  // another radio answers); false when the job ends first.
+  bool WaitUntilGone(std::string seen) {
     for (;;) {
       if (!PauseUntil(job, Clock::now() + plan.ask_interval)) return false;
-      Answer answer = Ask();
-      if (answer.cancelled) return false;
-      if (!answer.present && !answer.refused) return true;
-      if (answer.identity != seen && !seen.empty()) return true;
-      seen = answer.identity;
+      Presence presence = Ask();
+      if (presence.result == kErrCancelled) return false;
+      if (presence.result != 0 && !presence.refused) return true;
+      if (!seen.empty() && presence.identity != seen) return true;
+      seen = presence.identity;
     }
   }
 
   void Run() {
-    Answer opening;
-    if (!Open(opening) && opening.unavailable) {
+    Presence opening;
+    if (!Open(opening) && opening.detail.error == kErrDeviceUnavailable) {
       ShowPort(job, port, PortPhase::Unavailable, "", opening.reason, opening.reason);
       return;
     }
     bool first = true;
     while (!Stopping(job) && !AllDone(job)) {
       ShowPort(job, port, PortPhase::Waiting, "", "", first ? "waiting for a radio" : "");
-      Clock::time_point asked = Clock::now();
-      Answer answer = Ask();
-      if (answer.cancelled) break;
       first = false;
-      if (answer.refused) {
-        JournalEntry entry{.time = UtcTimestamp(),
-                           .port = device,
-                           .identity = answer.identity,
-                           .result = "refused: " + answer.reason};
+      Clock::time_point asked = Clock::now();
+      Presence presence = Ask();
+      if (presence.result == kErrCancelled) break;
+      if (presence.refused) {
+        JournalEntry entry;
+        entry.time = UtcTimestamp();
+        entry.port = link.device;
+        entry.identity = presence.identity;
+        entry.result = "refused: " + presence.reason;
         RecordAttempt(job, entry);
-        ShowPort(job, port, PortPhase::Refused, "", answer.reason,
-                 "refused " + answer.identity + ": " + answer.reason);
-        if (!WaitUntilGone(answer.identity)) break;
+        ShowPort(job, port, PortPhase::Refused, "", presence.reason,
+                 "refused " + presence.identity + ": " + presence.reason);
+        if (!WaitUntilGone(presence.identity)) break;
         continue;
       }
-      if (!answer.present) {
+      if (presence.result != 0) {
         if (!PauseUntil(job, asked + plan.ask_interval)) break;
         continue;
       }
-      ShowPort(job, port, PortPhase::NoUnit, "", answer.identity, "");
+      ShowPort(job, port, PortPhase::NoUnit, "", presence.identity, "");
       int unit = TakeUnit(job, port);
       if (unit < 0) break;
-      bool ok = Attempt(unit, answer.identity);
+      bool ok = Attempt(unit, presence.identity);
       FinishUnit(job, unit, ok);
       if (!WaitUntilGone("")) break;
     }

@@ -18,8 +18,19 @@ namespace lmr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFrameTimeout = std::chrono::milliseconds(2000);
 constexpr int kCompleted = -1;  // pending code of a finished operation
+
+// A trace sink appending to path; lines carry the seconds since the start of
+// the operation, the direction (TX/RX) and the frame in hexadecimal.
+std::function<void(std::string_view)> FileTrace(const std::string& path) {
+  if (path.empty()) return {};
+  auto file = std::make_shared<std::ofstream>(path, std::ios::app | std::ios::binary);
+  return [file](std::string_view line) {
+    if (!*file) return;
+    *file << line << '\n';
+    file->flush();
+  };
+}
 
 struct Transfer {
   Transfer(TransferMode m, TransferContext& c, std::string_view code, std::string_view version,
@@ -29,7 +40,8 @@ struct Transfer {
         model_code(code),
         request_payload(HexToBytes(std::string(code) += version)),
         detail(d),
-        work(c.image) {}
+        work(c.image),
+        trace(FileTrace(c.link.trace_file)) {}
 
   TransferMode mode;
   TransferContext& ctx;
@@ -37,8 +49,9 @@ struct Transfer {
   std::string request_payload;  // model code and version as four bytes
   TransferDetail& detail;
   CloneImage work;  // receives into a copy, committed on completion
+  std::function<void(std::string_view)> trace;
   SerialPort own_port;
-  SerialPort& port = ctx.open_port != nullptr ? *ctx.open_port : own_port;
+  SerialPort& port = ctx.link.open_port != nullptr ? *ctx.link.open_port : own_port;
   std::string pending;
   std::string last_sent;
   Clock::time_point start = Clock::now();
@@ -58,11 +71,11 @@ struct Transfer {
   }
 
   void Trace(const char* direction, std::string_view frame) {
-    if (!ctx.trace) return;
+    if (!trace) return;
     char stamp[32];
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::snprintf(stamp, sizeof stamp, "%9.4f %s ", seconds, direction);
-    ctx.trace(stamp + SpacedHex(frame));
+    trace(stamp + SpacedHex(frame));
   }
 
   void Send(const std::string& frame) {
@@ -74,10 +87,8 @@ struct Transfer {
     }
   }
 
-  void Progress(std::string_view word) {
-    if (ctx.status) {
-      ctx.status(std::string(word) + std::string(RoundHalfEven(counter / 2.0), 'o'));
-    }
+  void Progress() {
+    if (ctx.progress) ctx.progress(counter, TransferBlocks(mode, ctx.link.reserve_mode));
   }
 
   bool EchoMatches(const std::string& cut) const {
@@ -94,8 +105,8 @@ struct Transfer {
     for (char& ch : text)
       ch = static_cast<char>(std::clamp<int>(static_cast<uint8_t>(ch), 0x20, 0x7F));
     radio_answered = true;
-    if (mode != TransferMode::ReadIdentity || echo_pending)
-      return Fail(TransferFault::UnexpectedFrame);
+    if (mode != TransferMode::ReadIdentity) return Fail(TransferFault::UnexpectedFrame);
+    if (echo_pending) return Fail(TransferFault::AnswerWithoutEcho);
     if (cut.size() < 7 || !IsBcdBytes(cut.substr(3, 4))) return Fail(TransferFault::BadIdentity);
     if (BytesToHex(cut.substr(3, 2)) != model_code) {
       detail.radio_model = BytesToHex(cut.substr(3, 2));
@@ -122,7 +133,7 @@ struct Transfer {
     echo_pending = false;
     if (after_block) ++detail.blocks;
     if (IsLineAddress(next_address)) {
-      Progress("Sending ");
+      Progress();
       Send(BlockFrame(kRadioAddress, kComputerAddress,
                       BlockRecord(next_address, ReadBytes(work, next_address, kBlockSize))));
       ++counter;
@@ -145,7 +156,7 @@ struct Transfer {
     }
     if (mode != TransferMode::ReceiveImage) return Fail(TransferFault::UnexpectedFrame);
     WriteBytes(work, detail.address, std::string_view(record).substr(3, kBlockSize));
-    Progress("Receiving ");
+    Progress();
     ++counter;
     ++detail.blocks;
   }
@@ -171,7 +182,7 @@ struct Transfer {
       return;
     }
     if (auto cut = Cut(frame, kEE, kEF, kCloneInRequest)) {
-      next_address = UploadStartAddress(ctx.reserve_mode);
+      next_address = UploadStartAddress(ctx.link.reserve_mode);
       counter = 1;
       return SendNextBlock(*cut, false);
     }
@@ -226,29 +237,27 @@ struct Transfer {
 
   void Run(uint8_t request) {
     Send(ComputerFrame(request, request_payload));
-    int key_fd = ctx.key_poll ? ctx.key_fd : -1;
-    bool key_wake = false;
-    int idle_key_wakes = 0;
+    int cancel_fd = ctx.cancel ? ctx.cancel_fd : -1;
+    bool woken = false;
+    int idle_wakes = 0;
     while (code == 0) {
-      bool had_key = false;
-      if (ctx.key_poll) {
-        KeyCode key = ctx.key_poll();
-        had_key = !key.empty();
-        // A keyboard that stays readable without giving keys is left alone.
-        idle_key_wakes = key_wake && !had_key ? idle_key_wakes + 1 : 0;
-        if (idle_key_wakes > 2) key_fd = -1;
-        key_wake = false;
-        if (key == KeyEsc) {
+      if (ctx.cancel) {
+        bool cancelled = ctx.cancel();
+        // A descriptor that stays readable without cancelling is left alone.
+        idle_wakes = woken && !cancelled ? idle_wakes + 1 : 0;
+        if (idle_wakes > 2) cancel_fd = -1;
+        woken = false;
+        if (cancelled) {
           code = 1;
           detail.fault = TransferFault::Cancelled;
           if (mode == TransferMode::SendImage) {
             Send(ComputerFrame(kEndOfData));
             Drain();
           }
-          break;  // nothing more is sent or handled after Esc
+          break;  // nothing more is sent or handled after a cancel
         }
       }
-      if (Clock::now() - reference > kFrameTimeout) TimeOut();
+      if (Clock::now() - reference > ctx.link.timeout) TimeOut();
       if (int err = ReadWaiting(port, pending); err != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = err;
@@ -261,16 +270,16 @@ struct Transfer {
         Trace("RX", frame);
         Handle(frame);
       }
-      if (code != 0 || had_key || HasFrame(pending)) continue;
+      if (code != 0 || HasFrame(pending)) continue;
       auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(reference + kFrameTimeout - Clock::now());
-      WaitResult ready = WaitReadable(port, key_fd, std::max<int>(0, left.count() + 1),
+          std::chrono::ceil<std::chrono::milliseconds>(reference + ctx.link.timeout - Clock::now());
+      WaitResult ready = WaitReadable(port, cancel_fd, std::max<int>(0, left.count() + 1),
                                       FrameBytesMissing(pending, ExpectedFrameLength()));
       if (ready.error != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = ready.error;
       }
-      key_wake = ready.extra_ready;
+      woken = ready.extra_ready;
     }
   }
 };
@@ -307,8 +316,9 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   TransferDetail& out = detail != nullptr ? *detail : local_detail;
   out = TransferDetail{};
   Transfer t(mode, ctx, model_code, model_version, out);
-  if (ctx.trace) ctx.trace(std::string("# ") + ModeName(mode) + " on " + ctx.device);
-  int err = ctx.open_port != nullptr ? 0 : OpenSerialPort(ctx.device, ctx.speed, t.port);
+  if (t.trace) t.trace(std::string("# ") + ModeName(mode) + " on " + ctx.link.device);
+  int err =
+      ctx.link.open_port != nullptr ? 0 : OpenSerialPort(ctx.link.device, ctx.link.speed, t.port);
   if (err != 0) {
     t.Fail(TransferFault::PortOpen);
     out.error = err;
@@ -322,7 +332,7 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   if (result == 0) out.fault = TransferFault::None;
   if (result == 0 && mode == TransferMode::ReceiveImage) {
     ctx.image = t.work;
-    NormalizeImage(ctx.image, model_code);
+    if (!ctx.raw_receive) NormalizeImage(ctx.image, model_code);
   }
   if (result == 0 && mode == TransferMode::ReadIdentity) {
     model_version = t.radio_version;
@@ -331,13 +341,16 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   return result;
 }
 
-std::function<void(std::string_view)> FileTrace(const std::string& path) {
-  auto file = std::make_shared<std::ofstream>(path, std::ios::app | std::ios::binary);
-  return [file](std::string_view line) {
-    if (!*file) return;
-    *file << line << '\n';
-    file->flush();
-  };
+int TransferBlocks(TransferMode mode, bool reserve_mode) {
+  switch (mode) {
+    case TransferMode::ReceiveImage:
+      return kImageSize / kBlockSize;
+    case TransferMode::SendImage:
+      return (kImageSize - UploadStartAddress(reserve_mode)) / kBlockSize;
+    case TransferMode::ReadIdentity:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace lmr

@@ -12,8 +12,8 @@ namespace {
 class CloneTransferTest : public RadioSimTest {
  protected:
   TransferContext Context(bool reserve_mode = false) {
-    TransferContext ctx{.image = image_, .reserve_mode = reserve_mode, .device = device_};
-    ctx.status = [this](std::string_view text) { statuses_.emplace_back(text); };
+    TransferContext ctx{.image = image_, .link = {.device = device_, .reserve_mode = reserve_mode}};
+    ctx.progress = [this](int done, int total) { progress_.emplace_back(done, total); };
     return ctx;
   }
 
@@ -21,7 +21,7 @@ class CloneTransferTest : public RadioSimTest {
     return CloneTransfer(mode, ctx, kTestModel, version_, identity_, &detail_);
   }
 
-  std::vector<std::string> statuses_;
+  std::vector<std::pair<int, int>> progress_;  // done, total
   std::string version_ = "0001";
   std::string identity_;
   TransferDetail detail_;
@@ -37,25 +37,21 @@ TEST_F(CloneTransferTest, ReadIdentityGivesTheRadiosTextAndVersionAndLeavesTheIm
   EXPECT_EQ(version_, "0001");
   EXPECT_EQ(image_.bytes, before.bytes);
   EXPECT_TRUE(image_.clean);
-  EXPECT_TRUE(statuses_.empty());
+  EXPECT_TRUE(progress_.empty());
 }
 
-TEST_F(CloneTransferTest, ReceiveOverwritesTheImageShowingProgressAndTracesEveryFrame) {
+TEST_F(CloneTransferTest, ReceiveOverwritesTheImageReportingEveryBlockAndTracesEveryFrame) {
   StartSim();
   TransferContext ctx = Context();
   std::string trace = (dir_ / "trace.txt").string();
-  ctx.trace = FileTrace(trace);
+  ctx.link.trace_file = trace;
   ASSERT_EQ(Run(TransferMode::ReceiveImage, ctx), 0);
   EXPECT_EQ(image_.bytes, radio_.bytes);
   EXPECT_FALSE(image_.clean);
   EXPECT_EQ(detail_.blocks, 64);
 
-  ASSERT_EQ(statuses_.size(), 64u);
-  EXPECT_EQ(statuses_[0], "Receiving ");
-  EXPECT_EQ(statuses_[1], "Receiving o");
-  EXPECT_EQ(statuses_[2], "Receiving oo");
-  EXPECT_EQ(statuses_[3], "Receiving oo");
-  EXPECT_EQ(statuses_[63], "Receiving " + std::string(32, 'o'));
+  ASSERT_EQ(progress_.size(), 64u);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(progress_[i], std::make_pair(i + 1, 64));
 
   std::vector<std::string> lines = Lines(ReadText(trace));
   ASSERT_EQ(lines.size(), 1u + 1 + 1 + 64 + 1);  // heading, request, echo, blocks, end
@@ -69,7 +65,7 @@ TEST_F(CloneTransferTest, SendDeliversEveryBlockFromSixteenOrFromZeroInReserveMo
   StartSim();
   for (bool reserve : {false, true}) {
     SCOPED_TRACE(reserve ? "reserve" : "normal");
-    statuses_.clear();
+    progress_.clear();
     TransferContext ctx = Context(reserve);
     const CloneImage before = image_;
     ASSERT_EQ(Run(TransferMode::SendImage, ctx), 0);
@@ -86,9 +82,9 @@ TEST_F(CloneTransferTest, SendDeliversEveryBlockFromSixteenOrFromZeroInReserveMo
                                                      static_cast<char>(address), '\x10'}) +
                                   BytesToHex(ReadBytes(image_, address, 16)));
     }
-    ASSERT_EQ(statuses_.size(), static_cast<size_t>(count));
-    EXPECT_EQ(statuses_[0], "Sending ");
-    EXPECT_EQ(statuses_[2], "Sending oo");
+    ASSERT_EQ(progress_.size(), static_cast<size_t>(count));
+    EXPECT_EQ(progress_.front(), std::make_pair(1, count));
+    EXPECT_EQ(progress_.back(), std::make_pair(count, count));
   }
 }
 
@@ -129,6 +125,7 @@ TEST_P(CloneTransferFaultTest, EndsWith77AndLeavesTheImageAsItWas) {
   StartSim({std::string("--fault=") + c.fault});
   const CloneImage before = image_;
   TransferContext ctx = Context();
+  ctx.link.timeout = kShortTimeout;
   EXPECT_EQ(Run(c.mode, ctx), kErrTransferFailed);
   EXPECT_EQ(detail_.fault, c.expected);
   if (c.address >= 0) {
@@ -153,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"no-echo", kTx, TransferFault::NoEcho},
                       FaultCase{"echo-no-reply", kId, TransferFault::NoAnswer},
                       FaultCase{"echo-no-reply", kRx, TransferFault::NoAnswer},
+                      FaultCase{"answer-no-echo", kId, TransferFault::AnswerWithoutEcho},
                       FaultCase{"wrong-model", kId, TransferFault::OtherModel},
                       FaultCase{"non-bcd", kId, TransferFault::BadIdentity},
                       FaultCase{"unknown-type", kId, TransferFault::UnknownType},
@@ -165,20 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"hangup", kRx, TransferFault::PortFailed},
                       FaultCase{"hangup", kTx, TransferFault::PortFailed, -1, 9}));
 
-TEST_F(CloneTransferTest, EscCancelsWith1AndASendClosesWithTheEndFrame) {
+TEST_F(CloneTransferTest, CancelEndsWith1AndASendClosesWithTheEndFrame) {
   StartSim();
   for (TransferMode mode : {kTx, kRx}) {
     SCOPED_TRACE(int(mode));
-    statuses_.clear();
+    progress_.clear();
     const CloneImage before = image_;
     TransferContext ctx = Context();
     std::string trace = (dir_ / "esc.txt").string();
     std::filesystem::remove(trace);
-    ctx.trace = FileTrace(trace);
-    ctx.key_poll = [this]() -> KeyCode { return statuses_.size() >= 3 ? KeyEsc : "x"; };
+    ctx.link.trace_file = trace;
+    ctx.cancel = [this]() { return progress_.size() >= 3; };
     EXPECT_EQ(Run(mode, ctx), kErrCancelled);
     EXPECT_EQ(detail_.fault, TransferFault::Cancelled);
-    EXPECT_EQ(statuses_.size(), 3u);
+    EXPECT_EQ(progress_.size(), 3u);
     EXPECT_EQ(image_.bytes, before.bytes);
     EXPECT_EQ(image_.clean, before.clean);
     std::string last_sent;
@@ -199,7 +197,7 @@ TEST_F(CloneTransferTest, APortThatCannotBeOpenedEndsAtOnceWith77) {
   } cases[] = {{device_, kErrDeviceUnavailable}, {(dir_ / "ttyNONE").string(), kErrFileNotFound}};
   for (const auto& c : cases) {
     TransferContext ctx = Context();
-    ctx.device = c.device;
+    ctx.link.device = c.device;
     EXPECT_EQ(Run(kId, ctx), kErrTransferFailed);
     EXPECT_EQ(detail_.fault, TransferFault::PortOpen);
     EXPECT_EQ(detail_.error, c.error);

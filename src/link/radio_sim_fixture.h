@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,9 @@
 namespace lmr {
 
 inline constexpr std::string_view kTestModel = "1234";
+
+// Fault tests wait this long for the silence that ends a transfer.
+inline constexpr std::chrono::milliseconds kShortTimeout{300};
 
 // A normalised image whose bytes follow seed, so two seeds give two images.
 inline CloneImage PatternImage(int seed, std::string_view name) {

@@ -58,4 +58,39 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80         ? 1
+                 : lead >> 5 == 0x6  ? 2
+                 : lead >> 4 == 0xE  ? 3
+                 : lead >> 3 == 0x1E ? 4
+                                     : 0;
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = length > 0 && i + length <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      u = (u << 6) | (next & 0x3F);
+    }
+    i += valid ? length : 1;
+    if (!valid) {
+      out += '?';
+    } else if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u == 0x2013 || u == 0x2014) {
+      out += '-';
+    } else {
+      char mapped = '?';
+      for (int ch = 0x80; ch < 0x100; ++ch) {
+        if (kCp437[ch] == u) mapped = static_cast<char>(ch);
+      }
+      out += mapped;
+    }
+  }
+  return out;
+}
+
 }  // namespace lmr

@@ -28,5 +28,12 @@ TEST(Cp437, EveryByteHasAPrintableCodePoint) {
   }
 }
 
+TEST(Utf8ToCp437Test, MapsBackWhatTheCodePageHoldsAndMarksTheRest) {
+  EXPECT_EQ(Utf8ToCp437("plain \xE2\x80\x94 text"), "plain - text");
+  EXPECT_EQ(Utf8ToCp437("caf\xC3\xA9 \xE2\x95\x90"), "caf\x82 \xCD");
+  EXPECT_EQ(Utf8ToCp437("\xE2\x82\xAC \xF0\x9F\x93\xBB \xFF x"), "? ? ? x");
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8("\x80\xB0\xDB\xFE")), "\x80\xB0\xDB\xFE");
+}
+
 }  // namespace
 }  // namespace lmr

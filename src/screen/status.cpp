@@ -18,10 +18,34 @@ std::string ErrorText(const Ui& ui, int code) {
   return "ERROR: " + PadRight(24, message);
 }
 
+// A message that may need the whole row: the title gives way to it, and
+// what does not fit is cut.
+void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  if (bg > 8 && !ui.rich_display) bg -= 8;
+  d.SetColour(fg, bg);
+  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols));
+  d.PrintAt(d.rows, 1, line);
+  d.SetColour(7, 0);
+  const int shown = static_cast<int>(line.size());
+  const int title = static_cast<int>(ui.status_title.size());
+  if (shown + title + 2 <= d.cols) {
+    d.Print(std::string(d.cols - shown - title - 1, ' '));
+    d.PrintAt(d.rows, d.cols - title, ui.status_title);
+    d.Print(" ");
+  } else if (shown < d.cols) {
+    d.Print(std::string(d.cols - shown, ' '));
+  }
+  d.cursor = saved;
+}
+
 }  // namespace
 
 void ClearError(Ui& ui) {
   ui.error_code = 0;
+  ui.error_reason.clear();
+  ui.notice.clear();
 }
 
 void SetError(Ui& ui, int code) {
@@ -31,8 +55,12 @@ void SetError(Ui& ui, int code) {
 void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
-  if (ui.error_code > 0) {
+  if (ui.error_code > 0 && !ui.error_reason.empty()) {
+    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ui.error_reason);
+  } else if (ui.error_code > 0) {
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
+  } else if (!ui.notice.empty()) {
+    ShowLongMessage(ui, 7, 0, ui.notice);
   } else {
     ShowMessage(ui, 7, 0, text);
   }

@@ -39,6 +39,30 @@ TEST_F(StatusFixture, FirstTextBecomesTheTitle) {
   EXPECT_EQ(ui.display.cursor.col, 9);
 }
 
+TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
+  ShowStatus(ui, "TITLE");
+  ui.error_code = 53;
+  ui.error_reason = "short";
+  ShowStatus(ui, "NONAME.CLN");
+  std::string text = "ERROR: File not found - short";
+  EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
+  EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), 0xF0);
+
+  // The title gives way to a long reason, which is cut at the edge.
+  ui.error_reason = std::string(60, 'r');
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 80));
+
+  ClearError(ui);
+  EXPECT_EQ(ui.error_reason, "");
+  ui.notice = "done in 4.1 s";
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), "done in 4.1 s" + std::string(80 - 5 - 1 - 13, ' ') + "TITLE ");
+  EXPECT_EQ(ui.display.AttrAt(25, 1), 0x07);
+  ClearError(ui);
+  EXPECT_EQ(ui.notice, "");
+}
+
 TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   struct Case {
     bool rich;

@@ -24,6 +24,10 @@ struct Ui {
   bool rich_display = true;  // RichDisplay
   bool reserve_mode = false;
   int error_code = 0;  // ErrorCode: pending error number, 0 when none
+  // Code page 437 texts: a reason shown after the pending error's message,
+  // and a notice shown instead of the status text; both cleared with the error.
+  std::string error_reason;
+  std::string notice;
   std::string status_title;
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath

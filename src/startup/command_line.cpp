@@ -102,6 +102,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
       cl.help = true;
     } else if (up == "--VERSION") {
       cl.version = true;
+    } else if (up == "--NO-BACKUP") {
+      cl.no_backup = true;
+    } else if (up == "--NO-VERIFY") {
+      cl.no_verify = true;
+    } else if (up == "--LIST-PORTS") {
+      cl.batch = BatchCommand::ListPorts;
     } else if (up == "--IDENTIFY") {
       cl.batch = BatchCommand::Identify;
     } else if (up == "--SHEET") {
@@ -135,6 +141,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
       cl.print_to = value;
     } else if (TakeValue(args, i, "TRACE", value, missing)) {
       cl.trace_file = value;
+    } else if (TakeValue(args, i, "BACKUP-DIR", value, missing)) {
+      cl.backup_dir = value;
     } else if (up.rfind("--", 0) == 0) {
       cl.error = "unknown option " + arg;
     } else {
@@ -168,12 +176,20 @@ const char* UsageText() {
          "  --sheet [FILE]       print the settings sheets of FILE (or the default image)\n"
          "  --identify           show the radio's identity\n"
          "  --read FILE          receive the radio's memory and save it to FILE\n"
-         "  --write FILE         send FILE to the radio\n"
+         "  --write FILE         send FILE to the radio: identify it, back up its memory,\n"
+         "                       send, then read back and compare\n"
+         "  --list-ports         list the serial devices and whether they can be opened\n"
          "  --fleet=MANIFEST TEMPLATE  program the units of MANIFEST (CSV: a unit column\n"
          "                       and settings keys) into radio after radio, from TEMPLATE\n"
          "    --ports=DEV,DEV    the ports to use at once (default every USB serial device)\n"
          "    --journal=FILE     the record of every attempt (default MANIFEST.journal)\n"
          "  --fleet-status=MANIFEST  which units are done, failed or still to do\n"
+         "\n"
+         "Sending to the radio (--write and the screen's Radio, Send):\n"
+         "  --backup-dir=DIR     keep the backups in DIR (default\n"
+         "                       $XDG_STATE_HOME/lmrconfig/backups)\n"
+         "  --no-backup          do not back up the radio's memory first\n"
+         "  --no-verify          do not read the memory back after sending\n"
          "\n"
          "  --help, --version\n";
 }

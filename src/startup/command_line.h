@@ -8,7 +8,7 @@
 
 namespace lmr {
 
-enum class BatchCommand { None, Sheet, Identify, Read, Write, Fleet, FleetStatus };
+enum class BatchCommand { None, Sheet, Identify, Read, Write, ListPorts, Fleet, FleetStatus };
 
 struct CommandLine {
   int com_port = 1;
@@ -20,6 +20,9 @@ struct CommandLine {
   std::string com2_device = "/dev/ttyS1";
   std::string print_to;
   std::string trace_file;
+  std::string backup_dir;  // --backup-dir=DIR; empty: the user's state directory
+  bool no_backup = false;
+  bool no_verify = false;
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;

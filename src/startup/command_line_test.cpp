@@ -74,6 +74,18 @@ TEST(CommandLine, BatchCommandsAndDevices) {
   EXPECT_TRUE(ParseCommandLine({"--HELP"}).help);
 }
 
+TEST(CommandLine, SendSafeguardsAndThePortList) {
+  CommandLine cl = ParseCommandLine({"--write=in.cln", "--backup-dir", "/var/keep"});
+  EXPECT_EQ(cl.backup_dir, "/var/keep");
+  EXPECT_FALSE(cl.no_backup);
+  EXPECT_FALSE(cl.no_verify);
+  cl = ParseCommandLine({"--no-backup", "--no-verify", "--write=in.cln"});
+  EXPECT_TRUE(cl.no_backup);
+  EXPECT_TRUE(cl.no_verify);
+  EXPECT_EQ(ParseCommandLine({"--list-ports"}).batch, BatchCommand::ListPorts);
+  EXPECT_FALSE(ParseCommandLine({"--backup-dir"}).error.empty());
+}
+
 TEST(CommandLine, DefaultExtension) {
   EXPECT_EQ(WithDefaultExtension("RADIO", ".CLN"), "RADIO.CLN");
   EXPECT_EQ(WithDefaultExtension("radio.dat", ".CLN"), "radio.dat");

@@ -4,7 +4,6 @@
 #include "editor/edit_screen.h"
 #include "files/clone_file.h"
 #include "image/conversions.h"
-#include "link/radio_actions.h"
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -14,6 +13,7 @@
 #include "screen/status.h"
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
+#include "startup/radio_actions.h"
 
 namespace lmr {
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,12 @@ struct Settings {
   int serial_speed = 2400;      // SerialSpeed
   std::string com1_device = "/dev/ttyS0";
   std::string com2_device = "/dev/ttyS1";
-  std::string print_to;    // --print-to=FILE, else the spooler
-  std::string trace_file;  // --trace=FILE
+  std::string print_to;                          // --print-to=FILE, else the spooler
+  std::string trace_file;                        // --trace=FILE
+  std::chrono::milliseconds link_timeout{2000};  // silence that ends a radio transfer
+  std::string backup_dir;  // where sends keep backups; empty: the user's state directory
+  bool backup = true;      // back the radio's memory up before a send
+  bool verify = true;      // read the memory back after a send and compare
 };
 
 struct Program {

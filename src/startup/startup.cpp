@@ -7,7 +7,6 @@
 
 #include "fleet/fleet_command.h"
 #include "image/conversions.h"
-#include "link/batch.h"
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,8 +16,12 @@
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
+#include "startup/list_ports.h"
 #include "startup/main_loop.h"
 #include "startup/program.h"
+#include "startup/radio_actions.h"
+#include "startup/radio_batch.h"
+#include "startup/radio_write.h"
 #include "startup/sheet_batch.h"
 
 namespace lmr {
@@ -48,6 +51,9 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   s.com2_device = cl.com2_device;
   s.print_to = cl.print_to;
   s.trace_file = cl.trace_file;
+  s.backup_dir = cl.backup_dir;
+  s.backup = !cl.no_backup;
+  s.verify = !cl.no_verify;
   return s;
 }
 
@@ -70,20 +76,50 @@ bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, 
   }
 }
 
-FleetRequest FleetOf(const CommandLine& cl, const Settings& s) {
+WriteStep StepOf(WritePhase phase) {
+  switch (phase) {
+    case WritePhase::Identify:
+      return WriteStep::Identify;
+    case WritePhase::Backup:
+      return WriteStep::Backup;
+    case WritePhase::Write:
+      return WriteStep::Write;
+    case WritePhase::Verify:
+      return WriteStep::Verify;
+  }
+  return WriteStep::Identify;
+}
+
+// A fleet job writes each unit as --write does: identify, back up, send and
+// read back, by the settings' backup and verify options.
+FleetRequest FleetOf(const CommandLine& cl, const Settings& s, const Definition* def) {
   FleetRequest request;
   request.manifest = cl.batch_file;
   request.template_file = cl.current_file;
   request.ports = SplitPorts(cl.ports);
   request.journal = cl.journal;
-  request.speed = s.serial_speed;
-  request.reserve_mode = s.reserve_mode;
-  request.trace_file = s.trace_file;
+  request.link = LinkSettingsOf(s);
+  if (def == nullptr) return request;
+  WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
+  request.write = [def, options](const CloneImage& image, const LinkSettings& link,
+                                 const UnitWriteHooks& hooks) {
+    WriteHooks write_hooks;
+    write_hooks.progress = [&hooks](WritePhase phase, int done, int total) {
+      if (hooks.progress) hooks.progress(StepOf(phase), done, total);
+    };
+    write_hooks.cancel = hooks.cancel;
+    write_hooks.cancel_fd = hooks.cancel_fd;
+    WriteOutcome outcome = WriteToRadio(image, *def, link, options, write_hooks);
+    return UnitWriteResult{.result = outcome.result,
+                           .step = StepOf(outcome.phase),
+                           .failure = outcome.failure,
+                           .backup_path = outcome.backup_path};
+  };
   return request;
 }
 
 int RunBatch(const CommandLine& cl, Settings& s) {
-  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s));
+  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s, nullptr));
   Definition def;
   std::string text;
   std::string report;
@@ -103,8 +139,9 @@ int RunBatch(const CommandLine& cl, Settings& s) {
     case BatchCommand::Write:
       return RunWriteBatch(def, s, cl.batch_file);
     case BatchCommand::Fleet:
-      return RunFleetCommand(def, FleetOf(cl, s));
+      return RunFleetCommand(def, FleetOf(cl, s, &def));
     case BatchCommand::FleetStatus:
+    case BatchCommand::ListPorts:
     case BatchCommand::None:
       break;
   }
@@ -183,6 +220,8 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
+  // Listing the ports needs no definition and opens none of them.
+  if (cl.batch == BatchCommand::ListPorts) return RunListPorts();
   if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
   // A missing definition is reported before the screen is taken over.
   std::string definition_text;

@@ -91,6 +91,7 @@ bool ParseSimFault(const std::string& name, SimFault& fault) {
       {"none", SimFault::None},
       {"no-echo", SimFault::NoEcho},
       {"echo-no-reply", SimFault::EchoNoReply},
+      {"answer-no-echo", SimFault::AnswerNoEcho},
       {"wrong-model", SimFault::WrongModel},
       {"non-bcd", SimFault::NonBcd},
       {"unknown-type", SimFault::UnknownType},
@@ -102,6 +103,7 @@ bool ParseSimFault(const std::string& name, SimFault& fault) {
       {"split", SimFault::Split},
       {"gap", SimFault::Gap},
       {"hangup", SimFault::Hangup},
+      {"bad-store", SimFault::BadStore},
   };
   for (const auto& [text, value] : kNames) {
     if (name == text) {
@@ -137,7 +139,9 @@ void SimHandleFrame(SimRadio& radio, const std::string& frame, std::deque<SimOut
     }
     if (stall && radio.fault == SimFault::Gap) out.push_back({{}, kGap});
   }
-  if (radio.fault != SimFault::NoEcho) Put(radio, frame, out);
+  if (radio.fault != SimFault::NoEcho && radio.fault != SimFault::AnswerNoEcho) {
+    Put(radio, frame, out);
+  }
   switch (command) {
     case kIdentityRequest:
       radio.finished = false;
@@ -164,7 +168,11 @@ void SimHandleFrame(SimRadio& radio, const std::string& frame, std::deque<SimOut
         int address = static_cast<uint8_t>(record[0]) * 256 + static_cast<uint8_t>(record[1]);
         int count = static_cast<uint8_t>(record[2]);
         if (address + count <= 1024 && record.size() == static_cast<size_t>(count) + 4) {
-          for (int i = 0; i < count; ++i) radio.memory[address + i] = record[3 + i];
+          // A radio with a bad memory cell keeps one block's bytes inverted.
+          bool spoil = radio.fault == SimFault::BadStore && address == kFaultBlock * kBlockSize;
+          for (int i = 0; i < count; ++i) {
+            radio.memory[address + i] = static_cast<uint8_t>(record[3 + i] ^ (spoil ? 0xFF : 0));
+          }
         }
         radio.received.push_back(record);
       }

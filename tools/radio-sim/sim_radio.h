@@ -15,6 +15,7 @@ enum class SimFault {
   None,
   NoEcho,
   EchoNoReply,
+  AnswerNoEcho,
   WrongModel,
   NonBcd,
   UnknownType,
@@ -26,6 +27,7 @@ enum class SimFault {
   Split,
   Gap,
   Hangup,
+  BadStore,
 };
 
 // Parses a --fault name; false when unknown.

@@ -25,9 +25,8 @@ void SendToRadio(RadioContext& rc);
 bool ReceiveFromRadio(RadioContext& rc);
 void ShowRadioIdentity(RadioContext& rc);
 
-// The device of the chosen port (--com1 or --com2).
-std::string PortDevice(const Settings& settings);
-// A transfer context for the port, reserve mode and trace the settings give.
-TransferContext SettingsContext(CloneImage& image, const Settings& settings);
+// The link settings of the chosen port (--com1 or --com2), reserve mode and
+// trace.
+LinkSettings LinkSettingsOf(const Settings& settings);
 
 }  // namespace lmr

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "definition/definition.h"
-#include "link/clone_transfer.h"
 #include "startup/program.h"
 
 namespace lmr {
@@ -17,10 +16,5 @@ int RunIdentifyBatch(const Definition& def, const Settings& settings);
 int RunReadBatch(const Definition& def, const Settings& settings, const std::string& file);
 // Loads file and sends it to the radio.
 int RunWriteBatch(const Definition& def, const Settings& settings, const std::string& file);
-
-// The failure line for a transfer that ended with detail, in words a
-// technician can act on.
-std::string TransferFailureText(const TransferDetail& detail, TransferMode mode,
-                                const std::string& device, std::string_view model_code);
 
 }  // namespace lmr

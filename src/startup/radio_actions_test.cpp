@@ -1,9 +1,10 @@
-#include "link/radio_actions.h"
+#include "startup/radio_actions.h"
 
 #include <gtest/gtest.h>
 
 #include "link/radio_sim_fixture.h"
 #include "platform/errors.h"
+#include "screen/keys.h"
 #include "testing/memory_console.h"
 
 namespace lmr {
@@ -20,6 +21,9 @@ class RadioActionsTest : public RadioSimTest {
     def_.menus[4].row = 3;
     def_.menus[4].column = 10;
     def_.menus[4].width = 14;
+    def_.status_title = "TEST-9 Programmer";
+    settings_.backup_dir = (dir_ / "backups").string();
+    settings_.link_timeout = kShortTimeout;
   }
 
   void Connect(std::vector<std::string> options = {}) {
@@ -76,10 +80,29 @@ TEST_F(RadioActionsTest, SendKeepsTheCleanFlagAndEscFromTheKeyboardCancelsIt) {
   EXPECT_EQ(ui_.error_code, 0);
   EXPECT_TRUE(image_.clean);
   EXPECT_EQ(Lines(ReadText(received_path())).size(), 64u);
+  EXPECT_EQ(ui_.notice.rfind("programmed and verified SIM RADIO ONE (TEST-9) in ", 0), 0u)
+      << ui_.notice;
+  EXPECT_NE(ui_.notice.find(", backup SIM_RADIO_ONE-1234-"), std::string::npos) << ui_.notice;
 
   console_.PushTypeAhead(KeyEsc);
   SendToRadio(rc_);
   EXPECT_EQ(ui_.error_code, kErrCancelled);
+}
+
+TEST_F(RadioActionsTest, FailedTransfersKeepTheirErrorAndSayWhy) {
+  Connect({"--fault=echo-no-reply"});
+  SendToRadio(rc_);
+  EXPECT_EQ(ui_.error_code, kErrTransferFailed);
+  EXPECT_EQ(ui_.error_reason,
+            "the cable echoes but the radio does not answer - is it in clone mode?");
+  EXPECT_FALSE(ReceiveFromRadio(rc_));
+  EXPECT_EQ(ui_.error_reason,
+            "the cable echoes but the radio does not answer - is it in clone mode?");
+
+  StopChild(sim_);
+  Connect({"--type=L"});
+  EXPECT_FALSE(ReceiveFromRadio(rc_));
+  EXPECT_EQ(ui_.error_reason, "the radio is of type L, but this definition is for type N radios");
 }
 
 }  // namespace
