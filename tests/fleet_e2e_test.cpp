@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "testing/child_process.h"
 #include "testing/file_size_limit.h"
@@ -119,8 +120,9 @@ std::vector<std::string> SentLines(const std::string& path) {
 }
 
 TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
-  std::string port_a = StartBench("R1,R2", "a");
-  std::string port_b = StartBench("R3,R4", "b");
+  // Radios fresh from the shelf share a name: their backups must not.
+  std::string port_a = StartBench("SHELF,SHELF", "a");
+  std::string port_b = StartBench("SHELF,SHELF", "b");
   std::string out;
   ASSERT_EQ(RunCommand(FleetCommand(port_a + "," + port_b), &out), 0) << out;
   EXPECT_NE(out.find("4 of 4 done, 0 failed"), std::string::npos) << out;
@@ -128,12 +130,14 @@ TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 4u) << ReadFile(dir_ + "/fleet.journal");
   std::map<std::string, std::string> port_of_unit;
+  std::set<std::string> backups;
   std::map<std::string, int> radios_on;
   for (const auto& row : journal) {
     ASSERT_EQ(row.size(), 7u);
     EXPECT_EQ(row[4], "ok");
     EXPECT_EQ(row[5].size(), 64u);  // the image's SHA-256
     EXPECT_TRUE(std::filesystem::exists(row[6])) << row[6];
+    backups.insert(row[6]);
     port_of_unit[row[2]] = row[1];
     // The bench's Nth radio took the Nth unit recorded for its port.
     std::string bench = row[1] == port_a ? "a" : "b";
@@ -142,6 +146,7 @@ TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
               SentLines(kTemplate));
   }
   EXPECT_EQ(port_of_unit.size(), 4u);
+  EXPECT_EQ(backups.size(), 4u);
   EXPECT_EQ(radios_on[port_a], 2);
   EXPECT_EQ(radios_on[port_b], 2);
 
