@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <deque>
 
 #include "platform/utc_time.h"
 
@@ -23,8 +25,11 @@ std::string Fit(const std::string& text, size_t width, bool keep_end = false) {
 }
 
 std::string PortLine(const PortView& view, int width, std::chrono::steady_clock::time_point now) {
-  std::string line = Fit(view.device, 16, true) + "  " + Fit(view.unit, 12) + "  " +
+  // device 14, unit 10, phase 19, then a bar of 20 (or the note) and the
+  // seconds in the phase: 78 columns.
+  std::string line = Fit(view.device, 14, true) + "  " + Fit(view.unit, 10) + "  " +
                      Fit(PhaseText(view.phase), 19) + "  ";
+  bool timed = view.phase != PortPhase::Finished && view.phase != PortPhase::Unavailable;
   if (view.total > 0) {
     constexpr int kBar = 20;
     int filled = std::min(kBar, view.blocks * kBar / view.total);
@@ -32,11 +37,15 @@ std::string PortLine(const PortView& view, int width, std::chrono::steady_clock:
             std::string(static_cast<size_t>(kBar - filled), '.') + "]";
   } else if (!view.note.empty()) {
     line += view.note;
+    timed = false;
+  } else {
+    line += std::string(22, ' ');
   }
-  if (view.phase != PortPhase::Finished && view.phase != PortPhase::Unavailable &&
-      view.note.empty()) {
+  if (timed) {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - view.since).count();
-    line = Fit(line, 72) + " " + std::to_string(seconds) + " s";
+    char text[16];
+    std::snprintf(text, sizeof text, "%5lld s", static_cast<long long>(seconds));
+    line += text;
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line.substr(0, static_cast<size_t>(std::max(width - 1, 20)));
@@ -52,17 +61,23 @@ std::vector<std::string> TerminalLines(FleetJob& job, int width) {
   lines.push_back(head);
   auto now = std::chrono::steady_clock::now();
   for (const PortView& view : job.views) lines.push_back(PortLine(view, width, now));
-  if (!job.journal_error.empty()) lines.push_back(job.journal_error);
-  job.events.clear();  // the lines above say it all
+  job.events.clear();  // the port lines say it
   job.dirty = false;
   return lines;
 }
 
 void Redraw(FleetDisplay& display, FleetJob& job) {
   if (display.terminal) {
+    std::deque<std::string> results;
+    {
+      std::lock_guard lock(job.mutex);
+      results.swap(job.results);
+    }
     std::vector<std::string> lines = TerminalLines(job, display.width);
+    // Results stay on the screen above the port lines, which are redrawn.
     std::string text;
     if (display.drawn > 0) text += "\x1b[" + std::to_string(display.drawn) + "A";
+    for (const std::string& line : results) text += "\r\x1b[K" + line + "\n";
     for (const std::string& line : lines) text += "\r\x1b[K" + line + "\n";
     display.drawn = static_cast<int>(lines.size());
     std::fputs(text.c_str(), display.out);

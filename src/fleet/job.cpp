@@ -73,6 +73,7 @@ bool RecordAttempt(FleetJob& job, const JournalEntry& entry) {
     job.journal_error = "cannot write the journal " + job.plan.journal + " (error " +
                         std::to_string(err) + "): stopped before the next radio";
     job.events.push_back(UtcTimestamp(true) + " " + job.journal_error);
+    job.results.push_back(job.events.back());
   }
   job.changed.notify_all();
   return false;
@@ -113,7 +114,13 @@ void ShowPort(FleetJob& job, size_t port, PortPhase phase, const std::string& un
     view.unit = unit;
     view.note = note;
     view.blocks = view.total = 0;
-    if (!event.empty()) job.events.push_back(UtcTimestamp(true) + " " + view.device + ": " + event);
+    if (!event.empty()) {
+      std::string line = UtcTimestamp(true) + " " + view.device + ": " + event;
+      bool result = phase == PortPhase::Done || phase == PortPhase::Failed ||
+                    phase == PortPhase::Refused || phase == PortPhase::Unavailable;
+      if (result) job.results.push_back(line);
+      job.events.push_back(std::move(line));
+    }
     job.dirty = true;
   }
 }
@@ -163,6 +170,7 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
         job.events.push_back(UtcTimestamp(true) +
                              " stopping: the transfers under way end cleanly (Ctrl-C again "
                              "stops at once)");
+        job.results.push_back(job.events.back());
         job.dirty = true;
         job.changed.notify_all();
       }

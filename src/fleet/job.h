@@ -84,6 +84,7 @@ struct FleetJob {
   std::vector<bool> busy;  // a port is programming the unit now
   std::vector<PortView> views;
   std::deque<std::string> events;          // "TIME DEVICE: what", for a display that is no terminal
+  std::deque<std::string> results;         // the events a terminal keeps above the port lines
   std::string journal_error;               // the journal failed: no new radio is taken
   int running = 0;                         // port workers not finished
   bool stopped = false;                    // Ctrl-C was seen
