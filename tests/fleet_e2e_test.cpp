@@ -64,13 +64,15 @@ class FleetE2e : public ::testing::Test {
 
   // A bench of radios on a cable of its own; its port. Each radio's new
   // memory lands in DIR/bench/N.cln.
-  std::string StartBench(const std::string& radios, const std::string& bench) {
+  std::string StartBench(const std::string& radios, const std::string& bench,
+                         std::vector<std::string> options = {"--fast"}) {
     std::filesystem::create_directories(dir_ + "/" + bench);
     sims_.emplace_back();
-    EXPECT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--bench=" + radios, "--bench-pause=200",
-                          "--bench-dir=" + dir_ + "/" + bench, LMR_BINARY_DIR "/lmrconfig.INI"},
-                         sims_.back()),
-              0);
+    std::vector<std::string> argv = {LMR_RADIO_SIM, "--bench=" + radios, "--bench-pause=200",
+                                     "--bench-dir=" + dir_ + "/" + bench};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
+    EXPECT_EQ(StartChild(argv, sims_.back()), 0);
     std::string port;
     EXPECT_TRUE(ReadChildLine(sims_.back(), port, 10000));
     return port;
@@ -187,6 +189,50 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   EXPECT_NE(status.find(failed_unit + "  failed"), std::string::npos) << status;
   EXPECT_NE(status.find("3 of 4 done, 1 failed, 0 to do"), std::string::npos) << status;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/b/2.cln"));  // nothing was sent to it
+}
+
+TEST_F(FleetE2e, CtrlCEndsTheTransferUnderWayCleanlyAndRecordsIt) {
+  // At the line rate a backup takes 14 s: time enough to stop it.
+  std::string port = StartBench("R1", "a", {});
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
+  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
+    return line.find(": A-01: backup") != std::string::npos;
+  }));
+  kill(job.pid, SIGINT);
+  bool stopping = false;
+  bool cancelled = false;
+  EXPECT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    stopping = stopping || line.find("stopping") != std::string::npos;
+    cancelled = cancelled || line.find("cancelled; nothing was sent") != std::string::npos;
+    return stopping && cancelled;
+  }));
+  EXPECT_EQ(WaitChild(job), 1);
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0][2], "A-01");
+  EXPECT_NE(journal[0][4].find(" cancelled; nothing was sent"), std::string::npos) << journal[0][4];
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));
+}
+
+TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
+  std::string port = StartBench("R1:wrong-model", "a");
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
+  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
+    return line.find(": refused: the radio is another model") != std::string::npos;
+  }));
+  kill(job.pid, SIGINT);
+  EXPECT_EQ(WaitChild(job), 1);
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0][2], "");
+  // The reason holds a comma: its cell is quoted.
+  EXPECT_EQ(journal[0][4].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][4];
+  std::string status;
+  RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+             &status);
+  EXPECT_NE(status.find("0 of 4 done, 0 failed, 4 to do"), std::string::npos) << status;
 }
 
 TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {

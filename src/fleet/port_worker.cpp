@@ -156,7 +156,8 @@ struct Worker {
         entry.result = "refused: " + presence.reason;
         RecordAttempt(job, entry);
         ShowPort(job, port, PortPhase::Refused, "", presence.reason,
-                 "refused " + presence.identity + ": " + presence.reason);
+                 "refused" + (presence.identity.empty() ? "" : " " + presence.identity) + ": " +
+                     presence.reason);
         if (!WaitUntilGone(presence.identity)) break;
         continue;
       }
