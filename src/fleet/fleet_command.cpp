@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/interrupts.h"
 #include "platform/port_list.h"
+#include "platform/terminal_size.h"
 #include "platform/tty.h"
 
 namespace lmr {
@@ -123,6 +124,7 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   job.stop_fd = InterruptFd();
   FleetDisplay display;
   display.terminal = IsTerminal(1);
+  if (display.terminal) display.width = TerminalColumns(1, 80);
   int status = RunFleetJob(job, [&display](FleetJob& j) { Redraw(display, j); });
   if (!job.journal_error.empty()) {
     std::fprintf(stderr, "lmrconfig: %s\n", job.journal_error.c_str());
