@@ -18,6 +18,7 @@ TEST(Install, InstalledProgramFindsItsDataFiles) {
   EXPECT_TRUE(fs::exists(prefix.path + "/share/lmrconfig/lmrconfig.OVL"));
   EXPECT_TRUE(fs::exists(prefix.path + "/share/lmrconfig/lmrconfig.INI"));
   EXPECT_TRUE(fs::exists(prefix.path + "/share/man/man1/lmrconfig.1"));
+  EXPECT_TRUE(fs::exists(prefix.path + "/share/lmrconfig/examples/fleet-dispatch.cln"));
   EXPECT_TRUE(fs::exists(prefix.path + "/bin/radio-sim"));
   std::string out;
   EXPECT_EQ(RunCommand("cd " + ShellQuote(elsewhere.path) + " && " +

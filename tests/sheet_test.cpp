@@ -74,7 +74,8 @@ TEST(SheetCommand, PrinterErrorsShowOnTheStatusLine) {
     const char* message;
   } cases[] = {
       {program + " --print-to=missing/out.txt", "ERROR: File not found"},
-      {"PATH=" + ShellQuote(dir.path + "/none") + " " + program, "ERROR: Device unavailable"},
+      {"PATH=" + ShellQuote(dir.path + "/none") + " " + program,
+       "ERROR: Device unavailable - cannot run lp; use --print-to=FILE"},
       {"PATH=" + ShellQuote(dir.path + "/failing") + ":/usr/bin:/bin " + program,
        "ERROR: Device fault"},
   };

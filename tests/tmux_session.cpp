@@ -69,13 +69,24 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
   }
 }
 
-// One key at a time: the program drops keys typed ahead of it.
+// One key at a time, as a person types.
 void TmuxSession::Type(const std::string& text) {
   for (char c : text) {
     RunCommand("tmux -L " + name_ + " send-keys -l -t " + name_ + " " +
                ShellQuote(std::string(1, c)));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
+}
+
+void TmuxSession::Burst(const std::vector<std::string>& keys) {
+  std::string command = "tmux -L " + name_ + " send-keys -t " + name_;
+  for (const std::string& key : keys) command += " " + ShellQuote(key);
+  RunCommand(command);
+}
+
+void TmuxSession::Paste(const std::string& text) {
+  RunCommand("tmux -L " + name_ + " set-buffer -b paste -- " + ShellQuote(text));
+  RunCommand("tmux -L " + name_ + " paste-buffer -p -d -b paste -t " + name_);
 }
 
 std::string TmuxSession::Screen() const {

@@ -21,6 +21,10 @@ class TmuxSession {
   // tmux key names ("Escape", "Enter", "Down", "F1") or literal text.
   void Keys(const std::vector<std::string>& keys);
   void Type(const std::string& text);
+  // The keys in one go, as a burst from a fast typist or a slow link.
+  void Burst(const std::vector<std::string>& keys);
+  // text as the terminal pastes it (bracketed where the program asks so).
+  void Paste(const std::string& text);
   // Keys that move the cursor (an arrow key on an edit screen, a character
   // typed into an input): each is sent once the one before has moved it.
   // False when one did not move it in time.

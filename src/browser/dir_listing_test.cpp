@@ -124,6 +124,27 @@ TEST(ListDirectory, NamesThatReadAlikeWhenCutAreMarkedApart) {
   EXPECT_EQ(ListingLine(entries[0]).substr(0, 13), "channel-pl~2 ");
 }
 
+// Given the room, long names are shown whole and the name column is as wide
+// as the longest one, a blank before the date; with less room they are cut.
+TEST(ListDirectory, AWiderNameColumnShowsLongNamesWhole) {
+  TempDirectory dir;
+  dir.Touch("fleet-dispatch.cln");
+  dir.Touch("unit-alpha-north-yard.cln");
+  dir.Touch("A.CLN");
+  std::vector<DirEntry> entries = ListDirectory(dir.Dir(), "*.cln", true, 40);
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(entries[1].name, "fleet-dispatch.cln");
+  EXPECT_EQ(entries[2].name, "unit-alpha-north-yard.cln");
+  const int width = NameColumnWidth(entries);
+  EXPECT_EQ(width, 26);
+  EXPECT_EQ(ListingLine(entries[2], width).substr(0, 26), "unit-alpha-north-yard.cln ");
+  EXPECT_EQ(ListingLine(entries[0], width).size(), 26u + kListingRest);
+
+  entries = ListDirectory(dir.Dir(), "*.cln", true, 16);
+  EXPECT_EQ(entries[2].name, "unit-alpha-nort");
+  EXPECT_EQ(NameColumnWidth(entries), 16);
+}
+
 TEST(FormatDirEntry, NamesInEightPlusThreeColumnsWhereTheyFit) {
   struct Case {
     const char* name;

@@ -8,10 +8,10 @@
 namespace lmr {
 namespace {
 
-// The list's frame shows kListingWidth - 2 characters of its title; a long
-// path keeps its end, where the directory the user is in stands.
-std::string ListingTitle(const std::string& path) {
-  const size_t room = kListingWidth - 2;
+// The list's frame shows width - 2 characters of its title; a long path
+// keeps its end, where the directory the user is in stands.
+std::string ListingTitle(const std::string& path, int width) {
+  const size_t room = static_cast<size_t>(width - 2);
   return path.size() <= room ? path : ".." + path.substr(path.size() - (room - 2));
 }
 
@@ -35,19 +35,24 @@ int FileBrowser(Ui& ui, std::string& directory, std::string& name) {
     // cannot be entered leaves the one before.
     ChangeDir(directory);
     CurrentDirectory(directory);
-    std::vector<DirEntry> entries = ListDirectory(directory, name, ui.rich_display);
+    // The box grows with the longest name, as far as the screen goes.
+    const int widest = std::max(kNameWidth, ui.display.cols - col - 1 - kListingRest);
+    std::vector<DirEntry> entries = ListDirectory(directory, name, ui.rich_display, widest);
+    const int name_width = NameColumnWidth(entries);
     std::string list;
-    for (const DirEntry& e : entries) list += ListingLine(e);
-    std::string item = list.substr(0, kListingWidth);
+    for (const DirEntry& e : entries) list += ListingLine(e, name_width);
+    const int width = name_width + kListingRest;
+    std::string item = list.substr(0, static_cast<size_t>(width));
     ui.display.MoveTo(row, col);
-    if (PopupList(ui, item, ListingTitle(JoinPath("", directory, name)), list, 10, 7, 0) !=
+    if (PopupList(ui, item, ListingTitle(JoinPath("", directory, name), width), list, 10, 7, 0) !=
         KeyEnter) {
       name.clear();
       break;
     }
     // Every line names one entry (ListDirectory keeps the names apart).
-    auto chosen = std::find_if(entries.begin(), entries.end(),
-                               [&item](const DirEntry& e) { return ListingLine(e) == item; });
+    auto chosen = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
+      return ListingLine(e, name_width) == item;
+    });
     if (chosen == entries.end()) continue;
     if (chosen->kind == EntryKind::File) {
       name = chosen->target;

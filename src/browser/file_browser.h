@@ -28,23 +28,28 @@ enum class EntryKind { File, Directory, Parent, Root };
 struct DirEntry {
   EntryKind kind = EntryKind::File;
   std::string target;  // the name on disk, or the root's path
-  std::string name;    // as shown, at most 13 characters
+  std::string name;    // as shown, shorter than the name column
   std::string date;    // 8 characters
   std::string time;    // 8 characters
 };
 
-constexpr int kNameWidth = 13;
+constexpr int kNameWidth = 13;  // the narrowest name column
 constexpr int kListingWidth = 27;
-constexpr int kMaxListed = 100;  // files and directories together
+constexpr int kListingRest = kListingWidth - kNameWidth;  // date and time
+constexpr int kMaxListed = 100;                           // files and directories together
 
 // Files of directory matching mask (ignoring case), then its subdirectories
 // with "..", each kind sorted by name, at most kMaxListed of them; then the
 // selectable roots. Hidden files and anything neither a file nor a
 // directory are left out. An unreadable directory lists only the roots.
+// Names are cut one short of name_width.
 std::vector<DirEntry> ListDirectory(const std::string& directory, std::string_view mask,
-                                    bool rich_display);
-// Name (13) + date (8) + blank + hours and minutes: 27 characters.
-std::string ListingLine(const DirEntry& entry);
+                                    bool rich_display, int name_width = kNameWidth);
+// The name column that shows every name of entries whole and leaves a
+// blank after it: from kNameWidth up.
+int NameColumnWidth(const std::vector<DirEntry>& entries);
+// Name (name_width) + date (8) + blank + hours and minutes.
+std::string ListingLine(const DirEntry& entry, int name_width = kNameWidth);
 
 // Shows the listing at the cursor position and walks directories until a
 // file is chosen (returns 0; directory and name hold it) or Esc (returns 1;

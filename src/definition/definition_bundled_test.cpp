@@ -187,7 +187,7 @@ TEST(BundledDefinition, MenusFitAndShowTheirHotKeys) {
     EXPECT_LE(menu.row + menu.height, kScreenRows - 1);
     EXPECT_LE(menu.column + menu.width, kScreenCols);
     EXPECT_EQ(menu.height, menu.item_count + 1) << "items fill the frame";
-    EXPECT_EQ(menu.selection, 1);
+    EXPECT_EQ(menu.selection, m == 7 ? 2 : 1) << "the confirmation starts on No";
     const std::string& map = def.key_maps[m];
     EXPECT_EQ(map.find(".:"), std::string::npos) << "the empty token binds nothing";
     EXPECT_NE(map.find(".^Q:"), std::string::npos) << "Esc closes the menu";

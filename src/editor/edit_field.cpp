@@ -1,6 +1,7 @@
 #include "editor/edit_field.h"
 
 #include "editor/rules.h"
+#include "screen/codes.h"
 
 namespace lmr {
 
@@ -17,9 +18,16 @@ EditRule FindRule(Rule rule) {
 
 KeyCode EditField(EditContext& ctx, int kind, int record, std::string text, KeyCode key) {
   const int screen = ActiveCode(ctx.ui);
-  if (screen == 66 && !ctx.ui.reserve_mode) return key;
+  if (screen == kReserveScreenCode && !ctx.ui.reserve_mode) {
+    ctx.ui.notice = "this screen changes only in reserve mode (--reserve)";
+    return key;
+  }
   const ResolvedField field = ResolveField(ctx.def.field_table, screen, kind, record);
-  if (field.blocked || field.kind == 0) return key;
+  if (field.blocked) {
+    ctx.ui.notice = "this field cannot be changed on this line";
+    return key;
+  }
+  if (field.kind == 0) return key;
   const FieldKind& entry = KindOf(field.kind);
   const EditRule rule = FindRule(entry.rule);
   if (!rule) return key;

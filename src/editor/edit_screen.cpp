@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "image/conversions.h"
+#include "editor/field_help.h"
 #include "fields/field_kinds.h"
-#include "platform/paths.h"
+#include "image/conversions.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -35,9 +35,8 @@ int CodeGroup(int kind) {
 }
 
 bool IsNavigationNoOp(const KeyCode& key) {
-  return key.empty() || key == KeyPgUp || key == KeyPgDn || key == KeyShiftTab || key == KeyHome ||
-         key == KeyEnd || key == KeyIns || key == KeyDel || key == KeyCtrlLeft ||
-         key == KeyCtrlRight;
+  return key.empty() || key == KeyShiftTab || key == KeyIns || key == KeyDel ||
+         key == KeyCtrlLeft || key == KeyCtrlRight;
 }
 
 // Writes the field's freshly formatted value into the page line.
@@ -56,10 +55,12 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
   const ScreenHeader& h = screen.header;
   const int code = ActiveCode(ui);
   ui.view_row = h.view_row;
-  ui.view_height = h.view_height;
+  ui.view_height = ShownSize(ui, screen, view).height;
   d.SetColour(7, 0);
   ui.redraw_level = 1;
   bool first_key = true;
+  bool shown_clean = ctx.image.clean;  // as the status line shows it
+  bool said_why = false;               // the status line holds a refusal's reason
   KeyCode key;
   for (;;) {
     const int old_line = view.current_line;
@@ -70,11 +71,16 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     const int row = view.current_line - view.top_line + h.view_row;
     if (ui.redraw_level == 1) {
       d.PrintAt(row, h.view_column,
-                DrawPageLine(ui, h, view, page[view.current_line], h.fixed_width));
+                DrawPageLine(ui, screen, view, page[view.current_line], h.fixed_width));
     } else if (ui.redraw_level == 2) {
       DrawPage(ui, screen, view, page);
+      ShowTopHint(ui);
     }
     const ScreenField& field = screen.fields[view.current_field - 1];
+    const int record = view.current_line - h.header_lines - 1;
+    // The kind the field edits (on the grid screens its cell names it).
+    const FieldKind& kind =
+        KindOf(ResolveField(ctx.def.field_table, code, field.field_kind, record).kind);
     const int marker = MarkerColumn(code, h, field.field_kind);
     if (marker != 0 && CellColours(ui, row, marker).first == 7) InvertCells(ui, row, marker, 2);
     const int field_col = field.column - view.left_column + h.view_column;
@@ -82,12 +88,17 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     if (CellColours(ui, row, field_col).first == 7) {
       InvertCells(ui, row, field_col, view.Width(view.current_field));
     }
+    if (const int hint = HintRow(ui); hint != 0) {
+      d.PrintAt(hint, 1, PadRight(d.cols, FieldHint(kind, d.cols)));
+    }
     ui.redraw_level = 0;
     key = WaitKey(ui);
     ClearError(ui);
-    if (first_key) {
-      ShowStatus(ui, ToUpper(SplitPath(current_file).name));
+    if (first_key || said_why) {
+      ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
+      shown_clean = ctx.image.clean;
       first_key = false;
+      said_why = false;
     }
     if (key == KeyLeft || key == CtrlKey(19)) {
       d_field = -1;
@@ -97,14 +108,23 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       d_line = -1;
     } else if (key == KeyDown || key == CtrlKey(24)) {
       d_line = 1;
+    } else if (key == KeyPgUp || key == KeyPgDn) {
+      const int body = ShownSize(ui, screen, view).height - h.header_lines;
+      d_line = (key == KeyPgUp ? -1 : 1) * std::max(1, body);
+    } else if (key == KeyHome) {
+      d_line = h.header_lines + 1 - view.current_line;
+    } else if (key == KeyEnd) {
+      d_line = h.header_lines + h.line_count - view.current_line;
     } else if (key == KeyEsc) {
       ui.menu_path = ui.menu_path.substr(ui.menu_path.size() - 2) + "00";
+      break;
+    } else if (key == "?" && !TakesQuestionMark(kind, ctx.def.radio_type)) {
+      key = KeyF1;  // help, where the field takes no "?"
       break;
     } else if (IsNavigationNoOp(key)) {
     } else if (key.size() == 2) {
       break;
     } else {
-      const int record = view.current_line - h.header_lines - 1;
       std::string& line = page[view.current_line];
       size_t at = static_cast<size_t>(std::max(0, field.column - 1));
       std::string text =
@@ -112,6 +132,11 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
       EditField(ctx, field.field_kind, record, text, key);
+      said_why = !ui.notice.empty();
+      if (ctx.image.clean != shown_clean || said_why) {
+        ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
+        shown_clean = ctx.image.clean;
+      }
       Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
       const int partner = TransmitKindOf(field.field_kind);
@@ -125,9 +150,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       }
       d.SetColour(7, 0);
     }
-    int new_line = view.current_line + d_line;
-    if (new_line < h.header_lines + 1) ++new_line;
-    if (new_line > h.header_lines + h.line_count) --new_line;
+    const int new_line = std::max(
+        h.header_lines + 1, std::min(view.current_line + d_line, h.header_lines + h.line_count));
     int new_field = std::clamp(view.current_field + d_field, 1, static_cast<int>(h.field_count));
     view.current_line = new_line;
     view.current_field = new_field;

@@ -116,10 +116,37 @@ TEST_F(EditScreenFixture, ScrollsRightByTheOvershootAndLeftToTheFixedPart) {
 TEST_F(EditScreenFixture, ExitKeys) {
   EXPECT_EQ(Run({KeyF12}), KeyF12);
   EXPECT_EQ(ui.menu_path, "61");
-  EXPECT_EQ(Run({KeyPgUp, KeyPgDn, KeyHome, KeyEnd, KeyIns, KeyDel, KeyShiftTab, KeyEsc}), KeyEsc);
+  EXPECT_EQ(Run({KeyIns, KeyDel, KeyShiftTab, KeyEsc}), KeyEsc);
   EXPECT_EQ(ui.menu_path, "6100");
   EXPECT_EQ(h().current_line, 3);
   EXPECT_EQ(h().current_field, 1);
+}
+
+// PgUp and PgDn move a view of records (8 here) and scroll with them; Home
+// and End go to the first and the last record.
+TEST_F(EditScreenFixture, PageKeysAndTheEnds) {
+  Run({KeyPgDn, KeyF1});
+  EXPECT_EQ(h().current_line, 11);
+  EXPECT_EQ(h().top_line, 2);
+  Run({KeyEnd, KeyF1});
+  EXPECT_EQ(h().current_line, 32);
+  EXPECT_EQ(h().top_line, 23);
+  Run({KeyPgDn, KeyPgUp, KeyF1});
+  EXPECT_EQ(h().current_line, 24);
+  Run({KeyHome, KeyF1});
+  EXPECT_EQ(h().current_line, 3);
+  EXPECT_EQ(h().top_line, 1);
+  Run({KeyPgUp, KeyF1});
+  EXPECT_EQ(h().current_line, 3);
+  EXPECT_EQ(h().current_field, 1);
+}
+
+TEST_F(EditScreenFixture, TheTopMenuHintStaysAfterScrollingSideways) {
+  Run({KeyRight, KeyRight, KeyF1});
+  ASSERT_EQ(h().left_column, 14);
+  std::string top;
+  for (int c = 2; c <= 18; ++c) top += static_cast<char>(ui.display.CharAt(1, c));
+  EXPECT_EQ(top, "[ Esc ]..Top Menu");
 }
 
 TEST_F(EditScreenFixture, HighlightFollowsTheCurrentField) {

@@ -35,7 +35,22 @@ using ScreenViews = std::array<ScreenView, kScreenCount + 1>;
 ScreenView InitialView(const Screen& screen);
 ScreenViews InitialViews(const Definition& def);
 
-std::string DrawPageLine(const Ui& ui, const ScreenHeader& header, const ScreenView& view,
+// The definition lays its views out for an 80 x 25 screen. A larger
+// terminal adds its extra columns to the view (as far as whole columns of
+// the page go) and its extra rows, less the row of the key hint.
+constexpr int kLayoutCols = 80;
+constexpr int kLayoutRows = 25;
+struct ViewSize {
+  int width = 0;
+  int height = 0;
+};
+ViewSize ShownSize(const Ui& ui, const Screen& screen, const ScreenView& view);
+// The row of the key hint, or 0 when the terminal has no row to spare.
+int HintRow(const Ui& ui);
+
+// One page line as the view shows it from its column on, to the screen's
+// edge; a page column cut at the view's right edge is marked as continuing.
+std::string DrawPageLine(const Ui& ui, const Screen& screen, const ScreenView& view,
                          const std::string& line, int fixed);
 void DrawPage(Ui& ui, const Screen& screen, const ScreenView& view, const PageLines& page);
 // Change of LeftColumn that brings CurrentField into view (0 if none).

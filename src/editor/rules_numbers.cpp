@@ -19,10 +19,38 @@ bool IsOff(const std::string& text) {
   return ToUpper(Trim(text)) == "OFF";
 }
 
-int ScaledByteValue(const FieldKind& k, const std::string& text) {
+// A stored limit as the field shows it: stored / scale, without trailing
+// zeros ("2.55" for 255 at scale 100).
+std::string Shown(int64_t stored, int scale) {
+  std::string text = std::to_string(stored / scale);
+  if (scale > 1 && stored % scale != 0) {
+    std::string fraction = std::to_string(scale + stored % scale).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text;
+}
+
+// A typed value beyond the range is stored as the limit, and says so.
+int64_t Limited(FieldEdit& e, const std::string& typed, int64_t n, int64_t low, int64_t high,
+                int scale) {
+  if (n > high) {
+    SayWhy(e.ctx.ui, typed, "the highest is " + Shown(high, scale));
+    return high;
+  }
+  if (n < low) {
+    SayWhy(e.ctx.ui, typed, "the lowest is " + Shown(low, scale));
+    return low;
+  }
+  return n;
+}
+
+int ScaledByteValue(FieldEdit& e, const std::string& text) {
+  const FieldKind& k = e.kind;
   const double x = ReadNumber(text);
-  if (x > static_cast<double>(k.high) / k.scale) return k.high;
-  return static_cast<int>(std::max<int64_t>(k.low, RoundHalfUp(x * k.scale)));
+  const int64_t n =
+      x > static_cast<double>(k.high) / k.scale ? k.high + 1 : RoundHalfUp(x * k.scale);
+  return static_cast<int>(Limited(e, text, n, k.low, k.high, k.scale));
 }
 
 KeyCode ScaledByteOff(FieldEdit& e, const KeyCode& key) {
@@ -32,7 +60,7 @@ KeyCode ScaledByteOff(FieldEdit& e, const KeyCode& key) {
   }
   const TypedResult r = TypedEntry(e.ctx.ui, 3, 3, std::string(kDecimal) + "OFF", e.text, key);
   if (!r.stored) return r.key;
-  const int n = IsOff(e.text) ? 0 : ScaledByteValue(e.kind, e.text);
+  const int n = IsOff(e.text) ? 0 : ScaledByteValue(e, e.text);
   WriteByte(e.ctx.image, e.field.address, std::max(e.kind.low, n));
   return r.key;
 }
@@ -40,7 +68,7 @@ KeyCode ScaledByteOff(FieldEdit& e, const KeyCode& key) {
 KeyCode ScaledByte(FieldEdit& e, const KeyCode& key) {
   if (e.kind.off) return ScaledByteOff(e, key);
   const TypedResult r = TypedEntry(e.ctx.ui, 3, 3, kDecimal, e.text, key);
-  if (r.stored) WriteByte(e.ctx.image, e.field.address, ScaledByteValue(e.kind, e.text));
+  if (r.stored) WriteByte(e.ctx.image, e.field.address, ScaledByteValue(e, e.text));
   return r.key;
 }
 
@@ -63,8 +91,10 @@ KeyCode ScaledWord(FieldEdit& e, const KeyCode& key) {
   int n = 0;
   if (!(off && IsOff(e.text))) {
     const double x = ReadNumber(e.text);
-    n = x <= k.high ? static_cast<int>(std::max<int64_t>(k.low, RoundHalfUp(x) * k.scale))
-                    : k.scale * k.high;
+    const int64_t whole = x <= k.high ? RoundHalfUp(x) : k.high + 1;
+    n = static_cast<int>(k.scale *
+                         Limited(e, e.text, whole, (k.low + k.scale - 1) / k.scale, k.high, 1));
+    n = std::max(n, k.low);
   }
   WriteWord(e, n);
   return r.key;
@@ -73,7 +103,7 @@ KeyCode ScaledWord(FieldEdit& e, const KeyCode& key) {
 KeyCode Millisecond(FieldEdit& e, const KeyCode& key) {
   const TypedResult r = TypedEntry(e.ctx.ui, 3, 3, kDecimal, e.text, key);
   if (!r.stored) return r.key;
-  const int n = ScaledByteValue(e.kind, e.text);
+  const int n = ScaledByteValue(e, e.text);
   WriteByte(e.ctx.image, e.field.address, n);
   const int64_t m = std::clamp<int64_t>(RoundUpward(n / kCompanionStep), 1, 15);
   WriteByte(e.ctx.image, e.field.address - kCompanionDistance, static_cast<int>(m));
@@ -85,7 +115,8 @@ KeyCode HalvedNibble(FieldEdit& e, const KeyCode& key) {
   if (!r.stored) return r.key;
   const double x = ReadNumber(e.text);
   const FieldKind& k = e.kind;
-  const int n = x <= k.high ? static_cast<int>(std::max<int64_t>(k.low, RoundHalfUp(x))) : k.high;
+  const int n = static_cast<int>(
+      Limited(e, e.text, x <= k.high ? RoundHalfUp(x) : k.high + 1, k.low, k.high, 1));
   const int nibble = std::max(2 * n - 1, 0);
   const int old = ReadByte(e.ctx.image, e.field.address);
   const int value = k.high_nibble ? (nibble << 4) | (old & 0x0F) : (old & 0xF0) | nibble;
@@ -93,13 +124,14 @@ KeyCode HalvedNibble(FieldEdit& e, const KeyCode& key) {
   return r.key;
 }
 
-int CountOf(const std::string& text, const FieldKind& k) {
-  return static_cast<int>(std::clamp<int64_t>(RoundEven(ReadNumber(text)), k.low, k.high));
+int CountOf(FieldEdit& e, const std::string& text) {
+  return static_cast<int>(
+      Limited(e, text, RoundEven(ReadNumber(text)), e.kind.low, e.kind.high, 1));
 }
 
 KeyCode Count(FieldEdit& e, const KeyCode& key) {
   const TypedResult r = TypedEntry(e.ctx.ui, 2, 0, kDigits, e.text, key);
-  if (r.stored) WriteByte(e.ctx.image, e.field.address, CountOf(e.text, e.kind) - 1);
+  if (r.stored) WriteByte(e.ctx.image, e.field.address, CountOf(e, e.text) - 1);
   return r.key;
 }
 
@@ -115,7 +147,7 @@ KeyCode CountOrNone(FieldEdit& e, const KeyCode& key) {
     SetBit(image, kNoPriorityChannel.bit, kNoPriorityChannel.address);
   } else {
     ClearBit(image, kNoPriorityChannel.bit, kNoPriorityChannel.address);
-    WriteByte(image, e.field.address, CountOf(e.text, e.kind) - 1);
+    WriteByte(image, e.field.address, CountOf(e, e.text) - 1);
   }
   return r.key;
 }
@@ -144,7 +176,7 @@ KeyCode EntryNumber(FieldEdit& e, const KeyCode& key) {
     star = 1;
   }
   if (!AllCharsIn(text, kDigits)) return r.key;
-  const int n = CountOf(text, e.kind);
+  const int n = CountOf(e, text);
   WriteByte(image, f.address, (ReadByte(image, f.address) & 0x20) + n - 1);
   ClearBit(image, f.bit_a, f.address);
   WriteBit(image, f.bit_b, f.address, star);
@@ -176,7 +208,7 @@ KeyCode CallType(FieldEdit& e, const KeyCode& key) {
   } else if (text == "SGL") {
     WriteByte(image, e.field.address, 0x20);
   } else if (!text.empty() && AllCharsIn(text, kDigits)) {
-    WriteByte(image, e.field.address, 0x7F + CountOf(text, e.kind));
+    WriteByte(image, e.field.address, 0x7F + CountOf(e, text));
   }
   return end;
 }

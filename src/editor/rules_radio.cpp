@@ -29,6 +29,26 @@ int PartnerOf(const ResolvedField& f, bool receive) {
   return receive ? f.address + kPartnerDistance : f.address - kPartnerDistance;
 }
 
+// Why a typed frequency was not stored.
+std::string FrequencyRefused(const std::string& text) {
+  const std::string typed = Trim(text);
+  if (!AllCharsIn(typed, ".0123456789")) return "megahertz in digits and a point, or INHIBIT";
+  if (typed.find('.') != typed.rfind('.')) return "one point only, as 145.125";
+  if (FormatDecimal(typed, 3, 5, '.').empty()) return "megahertz, as 145.125";
+  return "not on the 5 or 6.25 kHz step";
+}
+
+// Why a typed or chosen tone was not stored.
+std::string ToneRefused(const std::string& text, char radio_type) {
+  const std::string typed = ToUpper(Trim(text));
+  if (typed.find('.') != std::string::npos) return "not a CTCSS tone; Enter shows the list";
+  if (!AllowsDcs(radio_type)) return "a tone is typed with its point, as " + typed + ".0";
+  if (typed.find_first_of("NI") != std::string::npos) {
+    return "a DCS code is three digits 0-7, then N or I";
+  }
+  return "a tone is typed with its point, as " + typed + ".0";
+}
+
 KeyCode Frequency(FieldEdit& e, const KeyCode& key) {
   const ResolvedField& f = e.field;
   CloneImage& image = e.ctx.image;
@@ -47,6 +67,7 @@ KeyCode Frequency(FieldEdit& e, const KeyCode& key) {
     const TypedResult r = TypedEntry(e.ctx.ui, 3, 5, ".0123456789INHIBIT", e.text, key);
     end = r.key;
     changed = r.stored && SetChannelFrequency(image, f.address, f.bit_a, f.bit_b, e.text);
+    if (r.stored && !changed) SayWhy(e.ctx.ui, e.text, FrequencyRefused(e.text));
   }
   if (linked && changed) TransmitFollowsFrequency(image, f.address);
   return end;
@@ -85,6 +106,7 @@ KeyCode Tone(FieldEdit& e, const KeyCode& key) {
         chosen = r.stored;
       }
       changed = chosen && SetTone(image, f.address, f.bit_a, f.bit_b, ToUpper(text), type);
+      if (chosen && !changed) SayWhy(e.ctx.ui, text, ToneRefused(text, type));
     }
   }
   if (linked && changed) TransmitFollowsTone(image, f.address);
@@ -94,7 +116,13 @@ KeyCode Tone(FieldEdit& e, const KeyCode& key) {
 KeyCode Offset(FieldEdit& e, const KeyCode& key) {
   std::string text = e.text.substr(0, 9);
   const TypedResult r = TypedEntry(e.ctx.ui, 3, 5, "-+.0123456789", text, key);
-  if (r.stored && !Trim(text).empty()) SetOffset(e.ctx.image, e.field.address, text);
+  if (r.stored && !Trim(text).empty() && !SetOffset(e.ctx.image, e.field.address, text)) {
+    const std::string typed = Trim(text);
+    const bool number = typed.find('.') == typed.rfind('.') &&
+                        typed.find_first_of("0123456789") != std::string::npos;
+    SayWhy(e.ctx.ui, typed,
+           number ? "the offset is a multiple of 0.025 MHz" : "megahertz with a sign, as -0.6");
+  }
   return r.key;
 }
 

@@ -33,7 +33,17 @@ KeyCode RunLineInput(Ui& ui, std::string& buffer, int width, KeyCode key) {
   }
 }
 
+constexpr std::string_view kSeeHelp = "not for this field (F1 shows its keys)";
+
+bool IsTypedCharacter(const KeyCode& key) {
+  return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 0x20 && key[0] != 0x7F;
+}
+
 }  // namespace
+
+void SayWhy(Ui& ui, std::string_view typed, std::string_view why) {
+  ui.notice = Trim(typed) + ": " + std::string(why);
+}
 
 double ReadNumber(std::string_view text) {
   std::string literal;
@@ -80,7 +90,10 @@ TypedResult TypedEntry(Ui& ui, int int_digits, int frac_digits, std::string_view
   const std::string stars(width, '*');
   const std::string start_set = ReplaceAll(allowed, stars, "");
   const std::string upper_key = ToUpper(key);
-  if (key != KeyEnter && !IsOneOf(upper_key, start_set)) return {key, false};
+  if (key != KeyEnter && !IsOneOf(upper_key, start_set)) {
+    if (IsTypedCharacter(key) && key != KeySpace) SayWhy(ui, key, kSeeHelp);
+    return {key, false};
+  }
 
   KeyCode first = key;
   std::string buffer;
@@ -97,6 +110,7 @@ TypedResult TypedEntry(Ui& ui, int int_digits, int frac_digits, std::string_view
   const bool blank = upper.find_first_not_of(' ') == std::string::npos;
   const bool accepted = !blank && AllCharsIn(ReplaceAll(upper, " ", ""), ToUpper(allowed));
   if (accepted) text = buffer;
+  if (!accepted && !blank && end == KeyEnter) SayWhy(ui, buffer, kSeeHelp);
   return {end, accepted && end == KeyEnter};
 }
 

@@ -11,6 +11,10 @@
 
 namespace lmr {
 
+// Says on the status line, until the next key, why the typed text was not
+// taken as it stands: "text: why".
+void SayWhy(Ui& ui, std::string_view typed, std::string_view why);
+
 // The key that ended a typed input. stored is true only when the input ended
 // with KeyEnter and was accepted (not blank, only allowed characters); the
 // text then holds the input, otherwise it is left as it was.
@@ -21,7 +25,9 @@ struct TypedResult {
 
 // The input is the rightmost int_digits + frac_digits (+1 for the point)
 // columns of the field at the cursor. keep_stars keeps a start text made only
-// of "*" (the codes), which other kinds treat as an empty value.
+// of "*" (the codes), which other kinds treat as an empty value. A typed key
+// that cannot start the input, or an input with a character outside allowed,
+// is refused with its reason.
 TypedResult TypedEntry(Ui& ui, int int_digits, int frac_digits, std::string_view allowed,
                        std::string& text, const KeyCode& key, bool keep_stars = false);
 

@@ -81,9 +81,11 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   NormalizeImage(template_image, def.model_code);
   // Every unit's values are checked before any radio is touched.
   std::vector<std::string> refusals;
+  const SettingsModel model = BuildSettingsModel(def);
   for (const ManifestUnit& unit : plan.manifest.units) {
     CloneImage image = template_image;
-    ApplyUnitSettings(def, request.link.reserve_mode, plan.manifest.path, unit, image, refusals);
+    ApplyUnitSettings(model, def, request.link.reserve_mode, plan.manifest.path, unit, image,
+                      refusals);
     NormalizeImage(image, def.model_code);
     plan.images.push_back(image);
   }

@@ -22,6 +22,7 @@ struct FleetRequest {
 // "DEV,DEV,..." as a list, blanks and repeats left out.
 std::vector<std::string> SplitPorts(const std::string& list);
 
+// def is the definition as read (the manifest's keys are its settings keys).
 // Exit status: 0 when every unit is done, 1 when some are not, 2 when the
 // job could not start (manifest, template, journal or ports).
 int RunFleetCommand(const Definition& def, const FleetRequest& request);

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <map>
 
-#include "fleet/csv.h"
 #include "platform/append_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "settings/csv.h"
 
 namespace lmr {
 
@@ -45,17 +45,12 @@ int ReadJournal(const std::string& path, std::vector<JournalEntry>& entries,
   if (!FileExists(path)) return kErrNone;
   std::string text;
   if (int err = ReadWholeFile(path, text); err != kErrNone) return err;
-  std::vector<CsvRow> rows;
-  std::string csv_error;
-  if (!ParseCsv(text, rows, csv_error)) {
-    errors.push_back(path + ":" + csv_error);
-    return kErrCloneFileInvalid;
-  }
+  std::vector<CsvRecord> rows = ParseCsv(text, false);
   // Columns are found by the header, so a journal edited in a spreadsheet
   // (columns moved, one added) still reads.
   std::map<std::string, size_t> column;
   if (!rows.empty()) {
-    for (size_t i = 0; i < rows[0].cells.size(); ++i) column.emplace(rows[0].cells[i], i);
+    for (size_t i = 0; i < rows[0].fields.size(); ++i) column.emplace(rows[0].fields[i], i);
   }
   if (rows.empty() || !column.count("unit") || !column.count("result")) {
     errors.push_back(path + ":1: not a journal (its header names no unit and result columns)");
@@ -64,8 +59,8 @@ int ReadJournal(const std::string& path, std::vector<JournalEntry>& entries,
   for (size_t r = 1; r < rows.size(); ++r) {
     auto cell = [&](const char* name) {
       auto at = column.find(name);
-      return at != column.end() && at->second < rows[r].cells.size() ? rows[r].cells[at->second]
-                                                                     : std::string();
+      return at != column.end() && at->second < rows[r].fields.size() ? rows[r].fields[at->second]
+                                                                      : std::string();
     };
     entries.push_back({cell("time"), cell("port"), cell("unit"), cell("identity"), cell("result"),
                        cell("sha256"), cell("backup")});

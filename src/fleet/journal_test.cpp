@@ -49,10 +49,10 @@ TEST(JournalTest, AttemptsAreAppendedUnderOneHeaderAndReadBack) {
   ASSERT_EQ(OpenJournal(path), 0);  // a second job adds no second header
   ASSERT_EQ(AppendJournal(path, second), 0);
   EXPECT_EQ(ReadAll(path),
-            "time,port,unit,identity,result,sha256,backup\n"
-            "2026-12-24T10:15:00Z,/dev/ttyUSB0,A-01,\"NDISPATCH, 1\",time-out after block 3,,\n"
+            "time,port,unit,identity,result,sha256,backup\r\n"
+            "2026-12-24T10:15:00Z,/dev/ttyUSB0,A-01,\"NDISPATCH, 1\",time-out after block 3,,\r\n"
             "2026-12-24T10:16:00Z,/dev/ttyUSB1,A-01,NCAR 1,ok," +
-                std::string(64, 'a') + ",/backups/CAR_1.cln\n");
+                std::string(64, 'a') + ",/backups/CAR_1.cln\r\n");
   std::vector<JournalEntry> entries;
   std::vector<std::string> errors;
   ASSERT_EQ(ReadJournal(path, entries, errors), 0);

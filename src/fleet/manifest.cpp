@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "fleet/csv.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "settings/csv.h"
 
 namespace lmr {
 
@@ -39,22 +39,18 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
         ")");
     return 2;
   }
-  std::vector<CsvRow> rows;
-  std::string csv_error;
-  if (!ParseCsv(text, rows, csv_error)) {
-    errors.push_back(path + ":" + csv_error);
-    return 2;
-  }
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte-order mark
+  std::vector<CsvRecord> rows = ParseCsv(text, false);
   size_t before = errors.size();
   if (rows.empty()) {
     fault(1, "no header line (a \"unit\" column and settings keys)");
     return 2;
   }
-  const CsvRow& header = rows.front();
+  const CsvRecord& header = rows.front();
   int unit_column = -1;
   std::map<std::string, int> seen_keys;
-  for (size_t i = 0; i < header.cells.size(); ++i) {
-    std::string key = Trim(header.cells[i]);
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    std::string key = Trim(header.fields[i]);
     if (Lower(key) == "unit") {
       if (unit_column >= 0) fault(header.line, "a second \"unit\" column");
       unit_column = static_cast<int>(i);
@@ -71,16 +67,16 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
   if (unit_column < 0) fault(header.line, "no \"unit\" column");
   std::map<std::string, int> unit_lines;
   for (size_t r = 1; r < rows.size() && unit_column >= 0; ++r) {
-    const CsvRow& row = rows[r];
-    if (row.cells.size() > header.cells.size()) {
-      fault(row.line, std::to_string(row.cells.size()) + " cells, but the header has " +
-                          std::to_string(header.cells.size()) + " columns");
+    const CsvRecord& row = rows[r];
+    if (row.fields.size() > header.fields.size()) {
+      fault(row.line, std::to_string(row.fields.size()) + " cells, but the header has " +
+                          std::to_string(header.fields.size()) + " columns");
       continue;
     }
     ManifestUnit unit;
     unit.line = row.line;
-    unit.name = static_cast<size_t>(unit_column) < row.cells.size()
-                    ? Trim(row.cells[static_cast<size_t>(unit_column)])
+    unit.name = static_cast<size_t>(unit_column) < row.fields.size()
+                    ? Trim(row.fields[static_cast<size_t>(unit_column)])
                     : "";
     if (unit.name.empty()) {
       fault(row.line, "the unit has no name");
@@ -91,9 +87,9 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
       fault(row.line, "unit " + unit.name + " is already on line " + std::to_string(at->second));
       continue;
     }
-    for (size_t i = 0; i < row.cells.size(); ++i) {
-      if (static_cast<int>(i) == unit_column || row.cells[i].empty()) continue;
-      unit.settings.emplace_back(manifest.keys[i], row.cells[i]);
+    for (size_t i = 0; i < row.fields.size(); ++i) {
+      if (static_cast<int>(i) == unit_column || row.fields[i].empty()) continue;
+      unit.settings.emplace_back(manifest.keys[i], row.fields[i]);
     }
     manifest.units.push_back(std::move(unit));
   }

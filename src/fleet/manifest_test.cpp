@@ -4,39 +4,10 @@
 
 #include <fstream>
 
-#include "fleet/csv.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
-
-TEST(CsvTest, QuotedCellsHoldCommasQuotesAndLineEnds) {
-  std::vector<CsvRow> rows;
-  std::string error;
-  ASSERT_TRUE(ParseCsv("\xEF\xBB\xBFunit,name\r\n\r\nA,\"x, \"\"y\"\"\nz\"\nB,\n", rows, error));
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"unit", "name"}));
-  EXPECT_EQ(rows[1].line, 3);
-  EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"A", "x, \"y\"\nz"}));
-  EXPECT_EQ(rows[2].line, 5);  // counted past the line end inside the quotes
-  EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"B", ""}));
-
-  EXPECT_FALSE(ParseCsv("a\nb,\"open\n", rows, error));
-  EXPECT_EQ(error, "2: a quoted cell is never closed");
-}
-
-TEST(CsvTest, WrittenLinesReadBackAsTheyWere) {
-  const std::vector<std::string> cells = {"plain",      "",         "a,b",
-                                          "say \"hi\"", " padded ", "two\nlines"};
-  std::string line = CsvLine(cells);
-  EXPECT_EQ(line.substr(0, 11), "plain,,\"a,b");
-  std::vector<CsvRow> rows;
-  std::string error;
-  ASSERT_TRUE(ParseCsv(line + CsvLine({"next"}), rows, error));
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].cells, cells);
-  EXPECT_EQ(rows[1].line, 3);
-}
 
 class ManifestTest : public ::testing::Test {
  protected:
@@ -50,8 +21,8 @@ class ManifestTest : public ::testing::Test {
 
 TEST_F(ManifestTest, UnitsCarryTheirNonEmptyCellsUnderTheirKeys) {
   std::string path = Write(
-      "general.radio-name, Unit ,codes.03.code\n"
-      "CAR 1,A-01,12345\n"
+      "\xEF\xBB\xBFgeneral.radio-name, Unit ,codes.03.code\r\n"
+      "\"CAR 1, north\",A-01,12345\r\n"
       ",A-02,54321\n");
   Manifest manifest;
   std::vector<std::string> errors;
@@ -61,7 +32,7 @@ TEST_F(ManifestTest, UnitsCarryTheirNonEmptyCellsUnderTheirKeys) {
   EXPECT_EQ(manifest.units[0].line, 2);
   using Settings = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(manifest.units[0].settings,
-            (Settings{{"general.radio-name", "CAR 1"}, {"codes.03.code", "12345"}}));
+            (Settings{{"general.radio-name", "CAR 1, north"}, {"codes.03.code", "12345"}}));
   EXPECT_EQ(manifest.units[1].settings, (Settings{{"codes.03.code", "54321"}}));
 }
 

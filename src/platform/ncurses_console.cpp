@@ -21,6 +21,7 @@
 #include "platform/terminal_console.h"
 #include "platform/terminal_cp437.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_restore.h"
 
 namespace lmr {
@@ -29,35 +30,8 @@ namespace {
 
 constexpr int kMinCols = 80;
 constexpr int kMinRows = 25;
-
-// How one attribute byte is drawn: a colour pair and video attributes.
-struct Look {
-  short pair = 0;
-  attr_t attrs = A_NORMAL;
-};
-
-// The 16-colour palette's order (black, blue, green, cyan, red, magenta,
-// brown, grey) in curses colour numbers.
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
-                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
-                                                COLOR_YELLOW, COLOR_WHITE};
-
-short CursesColour(int c) {
-  return static_cast<short>(kCursesColour[c & 7] + (c & 8));
-}
-
-// Pair 0 is grey on black (assume_default_colors), so the pair numbers of
-// attribute 0x07 and 0x00 trade places.
-short PairNumber(int key) {
-  return static_cast<short>(key == 0x07 ? 0 : key == 0 ? 0x07 : key);
-}
-
-int KeyCodeOf(const char* name) {
-  const char* seq = tigetstr(name);
-  if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return -1;
-  int code = key_defined(seq);
-  return code > 0 ? code : -1;
-}
+// A paste whose end mark never comes ends when input pauses this long.
+constexpr int kPasteGapMs = 1000;
 
 std::string Capability(const char* name) {
   const char* seq = tigetstr(name);
@@ -65,25 +39,89 @@ std::string Capability(const char* name) {
   return seq;
 }
 
+int KeyCodeOf(const char* name) {
+  std::string seq = Capability(name);
+  if (seq.empty()) return -1;
+  int code = key_defined(seq.c_str());
+  return code > 0 ? code : -1;
+}
+
+// Binds seq to a key code no other sequence uses; -1 when it cannot.
+int BindUnusedCode(const std::string& seq) {
+  int code = KEY_MAX + 1;
+  for (char* bound; (bound = keybound(code, 0)) != nullptr; ++code) std::free(bound);
+  return define_key(seq.c_str(), code) == OK ? code : -1;
+}
+
+TerminalStrings StringsOfTerminal() {
+  TerminalStrings s;
+  s.clear = Capability("clear");
+  s.cup = Capability("cup");
+  s.sgr0 = Capability("sgr0");
+  s.bold = Capability("bold");
+  s.rev = Capability("rev");
+  s.smso = Capability("smso");
+  s.rmso = Capability("rmso");
+  s.op = Capability("op");
+  s.setaf = Capability("setaf");
+  s.setab = Capability("setab");
+  s.auto_margin = tigetflag("am") > 0;
+  s.eat_newline = tigetflag("xenl") > 0;
+  return s;
+}
+
+int ColoursOfTerminal() {
+  if (Capability("setaf").empty() || Capability("setab").empty()) return 0;
+  return std::max(0, tigetnum("colors"));
+}
+
 class NcursesConsole : public Console {
  public:
   NcursesConsole(SCREEN* screen, FILE* in, FILE* out, int in_fd, bool utf8)
-      : screen_(screen), in_(in), out_(out), in_fd_(in_fd), utf8_(utf8) {
+      : screen_(screen),
+        in_(in),
+        out_(out),
+        in_fd_(in_fd),
+        utf8_(utf8),
+        writer_(StringsOfTerminal(), utf8, LooksFor(ColoursOfTerminal())) {
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
     set_escdelay(25);
+    // ncurses keeps the cursor hidden as far as it knows (so leaving the
+    // full screen shows it again); the cell writer shows and shapes it.
     curs_set(0);
-    BuildLooks();
+    civis_ = Capability("civis");
+    cnorm_ = Capability("cnorm");
+    cvvis_ = Capability("cvvis");
+    if (cvvis_.empty()) cvvis_ = cnorm_;
     extra_keys_.ctrl_left = KeyCodeOf("kLFT5");
     extra_keys_.ctrl_right = KeyCodeOf("kRIT5");
-    ArmTerminalRestore(fileno(out_), Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-                                         Capability("rmcup"));
+    const std::string paste_start = Capability("PS");
+    const std::string paste_end = Capability("PE");
+    const std::string paste_on = Capability("BE");
+    const std::string paste_off = Capability("BD");
+    if (!paste_start.empty() && !paste_end.empty() && !paste_on.empty() && !paste_off.empty()) {
+      paste_start_ = BindUnusedCode(paste_start);
+      paste_end_ = BindUnusedCode(paste_end);
+      if (paste_start_ > 0 && paste_end_ > 0) {
+        paste_on_ = paste_on;
+        paste_off_ = paste_off;
+      }
+    }
+    // ncurses takes the full screen on its first refresh; stdscr stays
+    // blank from then on, so it never draws over the cell writer.
+    refresh();
+    Write(paste_on_);
+    ArmTerminalRestore(fileno(out_), Capability("sgr0") + Capability("cnorm") + paste_off_ +
+                                         Capability("rmkx") + Capability("rmcup"));
   }
 
   ~NcursesConsole() override {
+    Write(writer_.Release() + paste_off_);
     endwin();
     DisarmTerminalRestore();
     delscreen(screen_);
@@ -97,11 +135,10 @@ class NcursesConsole : public Console {
     rows = LINES;
   }
 
-  bool RichCapable() override { return utf8_ && COLORS >= 16; }
+  bool RichCapable() override { return utf8_ && ColoursOfTerminal() >= 16; }
 
   void Present(const std::vector<Cell>& cells, int cols, int rows,
                const CursorState& cursor) override {
-    if (cols != grid_cols_ || rows != grid_rows_) full_ = true;
     grid_ = cells;
     grid_cols_ = cols;
     grid_rows_ = rows;
@@ -122,18 +159,34 @@ class NcursesConsole : public Console {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         wait = static_cast<int>(std::max<long long>(0, left.count()));
       }
+      const bool gap = pasting_ && (wait < 0 || wait > kPasteGapMs);
       wint_t ch = 0;
-      int got = NextInput(wait, ch);
+      int got = NextInput(gap ? kPasteGapMs : wait, ch);
       if (got == ERR) {
+        if (gap) {
+          pasting_ = false;
+          continue;
+        }
         if (timeout_ms >= 0 && wait == 0) return "";
         continue;
       }
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
-        full_ = true;
         WaitForSize();
+        HandOver();
         Draw();
         return std::string{'\0', kResizeScan};
       }
+      if (got == KEY_CODE_YES && static_cast<int>(ch) == paste_start_) {
+        pasting_ = true;
+        continue;
+      }
+      if (got == KEY_CODE_YES && static_cast<int>(ch) == paste_end_) {
+        pasting_ = false;
+        continue;
+      }
+      // Pasted text is typed text: its line ends, tabs and escapes do not
+      // act as keys.
+      if (pasting_ && (got == KEY_CODE_YES || ch < 0x20 || ch == 0x7F)) continue;
       std::string key = got == KEY_CODE_YES ? KeyFromCurses(static_cast<int>(ch), extra_keys_)
                                             : KeyFromChar(static_cast<char32_t>(ch));
       if (!key.empty()) return key;
@@ -142,20 +195,43 @@ class NcursesConsole : public Console {
 
   int InputFd() const override { return in_fd_; }
 
-  void Suspend() override { endwin(); }
+  void Suspend() override {
+    Write(writer_.Release() + paste_off_);
+    endwin();
+  }
 
   void Resume() override {
     winsize ws{};
     if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       resizeterm(ws.ws_row, ws.ws_col);
     }
-    clearok(curscr, TRUE);
-    full_ = true;
-    refresh();
+    HandOver();
+    cursor_shape_ = 0;  // ncurses hides the cursor again on its way back
+    Write(paste_on_);
   }
 
  private:
   bool TooSmall() const { return COLS < kMinCols || LINES < kMinRows; }
+
+  void Write(const std::string& bytes) {
+    const int fd = fileno(out_);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  // Lets ncurses update the terminal after a size change or a shell (it
+  // clears it), then the next frame repaints everything.
+  void HandOver() {
+    Write(writer_.Release());
+    clearok(curscr, TRUE);
+    refresh();
+    full_ = true;
+  }
 
   // One input from ncurses; a blocking read that fails means the terminal
   // is gone, which ends the program like a hangup.
@@ -187,97 +263,48 @@ class NcursesConsole : public Console {
   }
 
   void ShowTooSmall() {
-    std::string text = "lmrconfig needs a terminal of at least 80 x 25; this one is " +
-                       std::to_string(COLS) + " x " + std::to_string(LINES);
-    erase();
-    attrset(A_NORMAL);
-    color_set(0, nullptr);
-    mvaddnstr(0, 0, text.c_str(), COLS);
-    SetCursor(false, false);
-    refresh();
-    full_ = true;
-  }
-
-  void BuildLooks() {
-    if (has_colors() && start_color() == OK) {
-      // With a pair of its own for every attribute, normal text needs no
-      // attribute reset between runs (a switch costs one colour change) and
-      // pair 0 can stay the terminal's own, which is cheapest to return to.
-      const bool spare = COLORS >= 16 && COLOR_PAIRS > 256;
-      if (spare) {
-        use_default_colors();
-      } else {
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-      }
-      if (COLORS >= 16 && COLOR_PAIRS >= 256) {
-        for (int a = 0; a < 256; ++a) {
-          short pair = spare ? static_cast<short>(a + 1) : PairNumber(a);
-          if (pair != 0) init_pair(pair, CursesColour(a & 15), CursesColour(a >> 4));
-          looks_[a] = Look{pair, A_NORMAL};
-        }
-        return;
-      }
-      if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-        for (int a = 0; a < 256; ++a) {
-          int key = ((a >> 4) & 7) * 8 + (a & 7);
-          short pair = PairNumber(key);
-          if (pair != 0 && a < 0x80 && (a & 8) == 0) {
-            init_pair(pair, CursesColour(a & 7), CursesColour((a >> 4) & 7));
-          }
-          looks_[a] = Look{pair, (a & 8) != 0 ? A_BOLD : A_NORMAL};
-        }
-        return;
-      }
+    HandOver();
+    const std::string text[] = {
+        "lmrconfig needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+            std::to_string(kMinRows) + "; this one is " + std::to_string(COLS) + " x " +
+            std::to_string(LINES) + ".",
+        "Make the window larger, or press Ctrl-C to leave.",
+    };
+    std::string out;
+    for (int i = 0; i < 2; ++i) {
+      out += writer_.MoveTo(i, 0);
+      out += text[i].substr(0, static_cast<size_t>(std::max(0, COLS - 1)));
     }
-    for (int a = 0; a < 256; ++a) {
-      attr_t attrs = (a & 0x70) != 0 ? A_REVERSE : A_NORMAL;
-      if ((a & 8) != 0) attrs |= A_BOLD;
-      looks_[a] = Look{0, attrs};
-    }
+    out += writer_.Release();
+    Write(out + SetCursor(false, false));
   }
 
-  void PutCell(int row, int col, Cell cell) {
-    wchar_t text[2] = {0, 0};
-    text[0] = utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch))
-                    : static_cast<wchar_t>(Cp437ToAscii(cell.ch));
-    const Look& look = looks_[cell.attr];
-    cchar_t cc;
-    setcchar(&cc, text, look.attrs, look.pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, col, &cc, 1);
-  }
-
-  // Sends the grid: every cell after a repaint request, else only the cells
-  // that changed since the last time.
+  // Sends the grid, cut or padded to the terminal's size: every cell after a
+  // repaint request, else only the cells that changed since the last time.
   void Draw() {
-    const bool all = full_ || shown_.size() != grid_.size();
-    if (all) {
-      erase();
-      shown_ = grid_;
-      full_ = false;
-    }
-    const int rows = std::min(grid_rows_, LINES);
-    const int cols = std::min(grid_cols_, COLS);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const size_t i = static_cast<size_t>(r) * grid_cols_ + c;
-        if (!all && grid_[i] == shown_[i]) continue;
-        PutCell(r, c, grid_[i]);
-        shown_[i] = grid_[i];
+    const int cols = COLS;
+    const int rows = LINES;
+    view_.assign(static_cast<size_t>(cols) * rows, Cell{});
+    for (int r = 0; r < std::min(rows, grid_rows_); ++r) {
+      for (int c = 0; c < std::min(cols, grid_cols_); ++c) {
+        view_[static_cast<size_t>(r) * cols + c] = grid_[static_cast<size_t>(r) * grid_cols_ + c];
       }
     }
-    const bool inside =
-        cursor_.row >= 1 && cursor_.row <= rows && cursor_.col >= 1 && cursor_.col <= cols;
-    if (inside) move(cursor_.row - 1, cursor_.col - 1);
-    SetCursor(cursor_.visible && inside, cursor_.block);
-    refresh();
+    std::string out = writer_.Update(view_, cols, rows, full_);
+    full_ = false;
+    const bool inside = cursor_.row >= 1 && cursor_.row <= std::min(rows, grid_rows_) &&
+                        cursor_.col >= 1 && cursor_.col <= std::min(cols, grid_cols_);
+    const bool visible = cursor_.visible && inside;
+    if (visible) out += writer_.MoveTo(cursor_.row - 1, cursor_.col - 1);
+    out += SetCursor(visible, cursor_.block);
+    Write(out);
   }
 
-  void SetCursor(bool visible, bool block) {
+  std::string SetCursor(bool visible, bool block) {
     int shape = !visible ? 0 : block ? 2 : 1;
-    if (shape != cursor_shape_) {
-      curs_set(shape);
-      cursor_shape_ = shape;
-    }
+    if (shape == cursor_shape_) return "";
+    cursor_shape_ = shape;
+    return shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_;
   }
 
   SCREEN* screen_;
@@ -285,10 +312,15 @@ class NcursesConsole : public Console {
   FILE* out_;
   int in_fd_;
   bool utf8_;
+  CellWriter writer_;
   ExtraKeyCodes extra_keys_;
-  std::array<Look, 256> looks_{};
-  std::vector<Cell> grid_;   // the last grid given to Present
-  std::vector<Cell> shown_;  // what the terminal shows of it
+  std::string civis_, cnorm_, cvvis_;
+  int paste_start_ = -1;  // key codes of the paste marks, -1 without
+  int paste_end_ = -1;
+  std::string paste_on_, paste_off_;
+  bool pasting_ = false;
+  std::vector<Cell> grid_;  // the last grid given to Present
+  std::vector<Cell> view_;  // the grid at the terminal's size
   int grid_cols_ = 0;
   int grid_rows_ = 0;
   CursorState cursor_;

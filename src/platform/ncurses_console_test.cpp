@@ -121,6 +121,19 @@ TEST_F(PtyConsole, DecodesKeys) {
   EXPECT_EQ(rows, 25);
 }
 
+// Where the terminal offers bracketed paste it is turned on, and a paste
+// comes in as typed characters: its line ends, tabs and escapes do not act.
+TEST_F(PtyConsole, PasteIsTypedText) {
+  EXPECT_NE(OutputWith(0, "\x1b[?2004h").find("\x1b[?2004h"), std::string::npos);
+  Send("\x1b[200~145.1\r\n\t\x1bOA25\x1b[201~");
+  std::string typed;
+  for (int i = 0; i < 7; ++i) typed += console_->ReadKey(5000);
+  EXPECT_EQ(typed, "145.125");
+  Send("\r");
+  EXPECT_EQ(console_->ReadKey(5000), "\r");  // after the paste, Enter is a key again
+  EXPECT_EQ(console_->ReadKey(0), "");
+}
+
 TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
   std::vector<Cell> cells(80 * 25);
   const std::string hello = "HELLO";
@@ -140,6 +153,22 @@ TEST_F(PtyConsole, SendsCellsAsUnicodeAndOnlyChangesAfterwards) {
   EXPECT_NE(second.find('Q'), std::string::npos);
   EXPECT_EQ(second.find("HELLO"), std::string::npos);
   EXPECT_EQ(second.find("\u250C"), std::string::npos);
+}
+
+// The cursor is put where the screen memory has it and shown in its shape
+// only while it is visible.
+TEST_F(PtyConsole, CursorShownWhereAndAsAsked) {
+  std::vector<Cell> cells(80 * 25);
+  size_t mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, true, false});
+  std::string shown = OutputWith(mark, "\x1b[?25h");
+  EXPECT_NE(shown.find("\x1b[6;18H"), std::string::npos) << shown;
+  mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, true, true});
+  EXPECT_NE(OutputWith(mark, "\x1b[?12;25h").find("\x1b[?12;25h"), std::string::npos);
+  mark = Mark();
+  console_->Present(cells, 80, 25, CursorState{6, 18, false, false});
+  EXPECT_NE(OutputWith(mark, "\x1b[?25l").find("\x1b[?25l"), std::string::npos);
 }
 
 // Waits for a key on a terminal whose far side has gone away.

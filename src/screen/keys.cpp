@@ -9,8 +9,7 @@ namespace lmr {
 
 KeyCode WaitKey(Ui& ui) {
   Refresh(ui);
-  while (!ui.console->ReadKey(0).empty()) {
-  }
+  if (!ui.pending_key.empty()) return std::exchange(ui.pending_key, {});
   return ui.console->ReadKey(-1);
 }
 

@@ -11,8 +11,9 @@ namespace lmr {
 
 struct Ui;
 
-// Flushes the screen, drops every key already waiting, then blocks until a
-// key comes.
+// Flushes the screen, then takes the next key: the pending key when there is
+// one, else one typed ahead (a paste, a burst, a fast typist) in its turn,
+// else the next one to come.
 KeyCode WaitKey(Ui& ui);
 // WaitKey turned into a script token: "^U" "^D" "^R" "^L" "^Q" "^E", the key
 // itself upper-cased, or "" for other extended keys.

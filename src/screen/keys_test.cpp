@@ -29,14 +29,16 @@ struct KeysFixture : ::testing::Test {
   Ui ui;
 };
 
-TEST_F(KeysFixture, WaitKeyDropsTypeAheadAndShowsTheScreenFirst) {
+TEST_F(KeysFixture, WaitKeyKeepsTypeAheadInOrderAndShowsTheScreenFirst) {
   console.PushTypeAhead("a");
   console.PushTypeAhead("b");
   console.PushKeys({"c"});
   ui.display.PrintAt(3, 4, "Q");
-  EXPECT_EQ(WaitKey(ui), "c");
+  EXPECT_EQ(WaitKey(ui), "a");
   EXPECT_EQ(console.presents(), 1);
   EXPECT_EQ(console.Presented()[2 * 80 + 3].ch, 'Q');
+  EXPECT_EQ(WaitKey(ui), "b");
+  EXPECT_EQ(WaitKey(ui), "c");
   EXPECT_THROW(WaitKey(ui), KeysExhausted);
 }
 

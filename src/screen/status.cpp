@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/paths.h"
 
 namespace lmr {
 
@@ -64,14 +65,27 @@ void ShowStatus(Ui& ui, std::string_view text) {
   } else {
     ShowMessage(ui, 7, 0, text);
   }
-  if (ui.menu_path.size() == 2) {
-    d.SetColour(7, 0);
-    d.PrintAt(1, 2, "[");
-    if (ui.reserve_mode) d.SetColour(0, 7);
-    d.Print(ui.rich_display ? " Esc " : " ESC ");
-    d.SetColour(7, 0);
-    d.Print("]..Top Menu");
-  }
+  ShowTopHint(ui);
+  d.cursor = saved;
+}
+
+std::string FileStatusText(std::string_view current_file, bool clean) {
+  std::string text = ToUpper(SplitPath(current_file).name);
+  return clean ? text : text + " *";
+}
+
+void ShowTopHint(Ui& ui) {
+  if (ui.menu_path.size() != 2) return;
+  Display& d = ui.display;
+  const CursorState saved = d.cursor;
+  const uint8_t attr = d.attr;
+  d.SetColour(7, 0);
+  d.PrintAt(1, 2, "[");
+  if (ui.reserve_mode) d.SetColour(0, 7);
+  d.Print(ui.rich_display ? " Esc " : " ESC ");
+  d.SetColour(7, 0);
+  d.Print("]..Top Menu");
+  d.attr = attr;
   d.cursor = saved;
 }
 

@@ -2,6 +2,7 @@
 // operations that highlights use.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +14,11 @@ void ClearError(Ui& ui);
 void SetError(Ui& ui, int code);
 
 void ShowStatus(Ui& ui, std::string_view text);
+// The status text of the image: the upper-cased name of its file, marked
+// " *" while the image has changes not saved.
+std::string FileStatusText(std::string_view current_file, bool clean);
+// The top-menu hint at the top left, shown while no menu is open.
+void ShowTopHint(Ui& ui);
 void ShowMessage(Ui& ui, int fg, int bg, std::string_view text);
 
 // Sets RichDisplay from what the console can show.

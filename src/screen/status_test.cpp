@@ -63,6 +63,11 @@ TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
   EXPECT_EQ(ui.notice, "");
 }
 
+TEST(FileStatusText, TheNameUpperCasedAndMarkedWhileChanged) {
+  EXPECT_EQ(FileStatusText("/home/tech/fleet/unit7.cln", true), "UNIT7.CLN");
+  EXPECT_EQ(FileStatusText("unit7.cln", false), "UNIT7.CLN *");
+}
+
 TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
   struct Case {
     bool rich;

@@ -29,6 +29,7 @@ struct Ui {
   std::string error_reason;
   std::string notice;
   std::string status_title;
+  std::string pending_key;  // a key read but not yet used; WaitKey gives it first
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath
   InvertRun inverted;            // the run InvertCells remembers

@@ -4,6 +4,7 @@
 
 #include "image/conversions.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "screen/codes.h"
 #include "screen/status.h"
@@ -56,6 +57,9 @@ std::string NameText(const CloneImage& image) {
 void EndJob(PrintContext& ctx, int error) {
   const int sent = Emit(ctx, "\f", 1);
   SetError(ctx.ui, error != 0 ? error : sent);
+  if (ctx.ui.error_code == kErrDeviceUnavailable && !ctx.sink && ctx.printer.print_to.empty()) {
+    ctx.ui.error_reason = "cannot run lp; use --print-to=FILE";
+  }
 }
 
 }  // namespace

@@ -113,6 +113,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
     } else if (up == "--SHEET") {
       cl.batch = BatchCommand::Sheet;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.batch_file = args[++i];
+    } else if (up == "--EXPORT" || up == "--EXPORT-CSV") {
+      cl.batch = up == "--EXPORT" ? BatchCommand::Export : BatchCommand::ExportCsv;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.batch_file = args[++i];
+    } else if (up == "--IMPORT" || up == "--IMPORT-CSV" || up == "--DIFF") {
+      cl.batch = up == "--DIFF"     ? BatchCommand::Diff
+                 : up == "--IMPORT" ? BatchCommand::Import
+                                    : BatchCommand::ImportCsv;
+      if (i + 2 < args.size()) {
+        cl.batch_file = args[++i];
+        cl.batch_file2 = args[++i];
+      } else if (cl.error.empty()) {
+        cl.error = "option " + arg +
+                   (up == "--DIFF" ? " needs two clone files" : " needs a source and a clone file");
+        i = args.size();
+      }
     } else if (TakeValue(args, i, "READ", value, missing)) {
       cl.batch = BatchCommand::Read;
       cl.batch_file = value;
@@ -190,6 +205,13 @@ const char* UsageText() {
          "                       $XDG_STATE_HOME/lmrconfig/backups)\n"
          "  --no-backup          do not back up the radio's memory first\n"
          "  --no-verify          do not read the memory back after sending\n"
+         "\n"
+         "Settings as text (exit status 0 success, 1 refused or different, 2 error):\n"
+         "  --export [FILE]      every setting of FILE (or the default image) as KEY = VALUE\n"
+         "  --import SETTINGS FILE  apply KEY = VALUE lines (\"-\": standard input) to FILE\n"
+         "  --diff A B           the settings that differ between two clone files\n"
+         "  --export-csv [FILE]  the channels as CSV in the common radio-programmer layout\n"
+         "  --import-csv CSV FILE   apply such a CSV to the channels of FILE\n"
          "\n"
          "  --help, --version\n";
 }

@@ -8,7 +8,21 @@
 
 namespace lmr {
 
-enum class BatchCommand { None, Sheet, Identify, Read, Write, ListPorts, Fleet, FleetStatus };
+enum class BatchCommand {
+  None,
+  Sheet,
+  Identify,
+  Read,
+  Write,
+  ListPorts,
+  Export,
+  ExportCsv,
+  Import,
+  ImportCsv,
+  Diff,
+  Fleet,
+  FleetStatus
+};
 
 struct CommandLine {
   int com_port = 1;
@@ -26,10 +40,13 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;
-  std::string batch_file;  // FILE of --read, --write and --sheet; MANIFEST of --fleet*
-  std::string ports;       // --ports=DEV,DEV,...
-  std::string journal;     // --journal=FILE
-  std::string error;       // an option that needs a value and has none
+  std::string batch_file;   // FILE of --read, --write, --sheet and --export[-csv];
+                            // SETTINGS or CSV of --import[-csv], A of --diff;
+                            // MANIFEST of --fleet and --fleet-status
+  std::string batch_file2;  // FILE of --import[-csv], B of --diff
+  std::string ports;        // --ports=DEV,DEV,...
+  std::string journal;      // --journal=FILE
+  std::string error;        // an option that needs a value and has none
 };
 
 // args are argv[1..]; at most nine arguments are taken. exists, when given,

@@ -86,6 +86,31 @@ TEST(CommandLine, SendSafeguardsAndThePortList) {
   EXPECT_FALSE(ParseCommandLine({"--backup-dir"}).error.empty());
 }
 
+TEST(CommandLine, SettingsCommandsTakeTheirFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    BatchCommand batch;
+    std::string first, second;
+    bool error = false;
+  } cases[] = {
+      {{"--export"}, BatchCommand::Export, "", ""},
+      {{"--EXPORT", "a.cln", "--reserve"}, BatchCommand::Export, "a.cln", ""},
+      {{"--export-csv", "--reserve"}, BatchCommand::ExportCsv, "", ""},
+      {{"--import", "-", "b.cln"}, BatchCommand::Import, "-", "b.cln"},
+      {{"--import-csv", "c.csv", "b.cln"}, BatchCommand::ImportCsv, "c.csv", "b.cln"},
+      {{"--diff", "a.cln", "b.cln"}, BatchCommand::Diff, "a.cln", "b.cln"},
+      {{"--diff", "a.cln"}, BatchCommand::Diff, "", "", true},
+      {{"--import", "s.txt"}, BatchCommand::Import, "", "", true},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.batch, c.batch) << c.args[0];
+    EXPECT_EQ(cl.batch_file, c.first) << c.args[0];
+    EXPECT_EQ(cl.batch_file2, c.second) << c.args[0];
+    EXPECT_EQ(!cl.error.empty(), c.error) << c.args[0];
+  }
+}
+
 TEST(CommandLine, DefaultExtension) {
   EXPECT_EQ(WithDefaultExtension("RADIO", ".CLN"), "RADIO.CLN");
   EXPECT_EQ(WithDefaultExtension("radio.dat", ".CLN"), "radio.dat");

@@ -2,6 +2,8 @@
 
 #include "browser/file_dialog.h"
 #include "editor/edit_screen.h"
+#include "editor/field_help.h"
+#include "fields/field_kinds.h"
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
@@ -14,6 +16,8 @@
 #include "sheet/make_sheet.h"
 #include "sheet/print.h"
 #include "startup/radio_actions.h"
+#include "startup/radio_write.h"
+#include "widgets/widgets.h"
 
 namespace lmr {
 namespace {
@@ -23,6 +27,7 @@ struct LoopState {
   bool confirmed = false;  // a pending yes from the confirmation menu
   std::string save_name;   // kept between passes while a save asks
   std::string saved_path;  // MenuPath when the pass began
+  std::string stake;       // what a yes to the open question does
 };
 
 bool IsMenuCode(int code) {
@@ -44,9 +49,21 @@ void DropCodes(Ui& ui, size_t codes) {
   if (ui.menu_path.empty()) ui.menu_path = kTopMenuCode;
 }
 
-void Ask(Program& p) {
-  p.selections[MenuForCode(kConfirmMenuCode)] = 1;
+// Opens the yes/no question on the item the definition starts it on; the
+// status line says what a yes does.
+void Ask(Program& p, LoopState& s, std::string stake) {
+  const int menu = MenuForCode(kConfirmMenuCode);
+  p.selections[menu] = p.def.menus[menu].selection;
   p.ui.menu_path += CodeDigits(kConfirmMenuCode);
+  s.stake = std::move(stake);
+}
+
+std::string FileName(const std::string& path) {
+  return ToUpper(SplitPath(path).name);
+}
+
+std::string ChangesLost(const Program& p) {
+  return "unsaved changes to " + FileName(p.settings.current_file) + " will be lost";
 }
 
 StatusSink Announcer(Ui& ui) {
@@ -75,7 +92,7 @@ void Load(Program& p, LoopState& s) {
     }
     BackToBase(p.ui);
   } else {
-    Ask(p);
+    Ask(p, s, ChangesLost(p));
   }
   s.confirmed = false;
 }
@@ -99,7 +116,7 @@ void Save(Program& p, LoopState& s) {
   if (FileDialog(p.ui, s.save_name) != 0) {
     DropCodes(p.ui, 1);
   } else if (FileExists(s.save_name)) {
-    Ask(p);
+    Ask(p, s, FileName(s.save_name) + " exists and will be replaced");
   } else {
     s.confirmed = true;  // the next pass saves
   }
@@ -128,20 +145,53 @@ void Leave(Program& p, LoopState& s) {
   if (s.confirmed || p.image.clean) {
     s.done = true;
   } else {
-    Ask(p);
+    Ask(p, s, ChangesLost(p));
   }
   s.confirmed = false;
 }
 
 void Receive(Program& p, LoopState& s, RadioContext& radio) {
   if (s.confirmed || p.image.clean) {
-    ReceiveFromRadio(radio);
+    // Another radio's memory is not saved over the file it replaced: the
+    // next save proposes a name of its own, from the radio's name.
+    if (ReceiveFromRadio(radio)) {
+      const std::string name = ReadBytes(p.image, kNameTextAddress, kNameTextLength);
+      p.settings.current_file = FreePath("", NameForFile(TrimRight(name)) + ".CLN");
+    }
     BackToBase(p.ui);
     s.saved_path.clear();
   } else {
-    Ask(p);
+    Ask(p, s, "the image will be replaced by the radio's");
   }
   s.confirmed = false;
+}
+
+// The help box of the field under the cursor on screen n; a key other than
+// Esc or a help key that closes it goes on to the screen.
+void ShowFieldHelp(Program& p, int n) {
+  const Screen& screen = p.def.screens[n];
+  const ScreenView& view = p.views[n];
+  const ScreenField& field = screen.fields[view.current_field - 1];
+  const int code = kFirstScreenCode - 1 + n;
+  const int record = view.current_line - screen.header.header_lines - 1;
+  std::vector<std::string> lines =
+      FieldHelp(KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind));
+  if (code == kReserveScreenCode && !p.ui.reserve_mode) {
+    lines.insert(lines.begin(), {"This screen changes only in reserve mode (--reserve).", ""});
+  }
+  const KeyCode key = HelpBox(p.ui, lines);
+  if (key != KeyEsc && key != KeyF1 && key != "?") p.ui.pending_key = key;
+}
+
+// The key hint of a menu, on the row the terminal has to spare.
+void ShowMenuHint(Ui& ui, int code) {
+  const int row = HintRow(ui);
+  if (row == 0) return;
+  const char* hint = "Arrows move  Enter open  bright letter: that item  Esc back";
+  if (code == kConfirmMenuCode) hint = "Y yes  N no  Enter: the one shown  Esc no";
+  if (code == kPortMenuCode) hint = "1 or 2: the port  Esc back";
+  ui.display.SetColour(7, 0);
+  ui.display.PrintAt(row, 1, PadRight(ui.display.cols, hint));
 }
 
 // Runs the active code once; returns whether the pass is handled.
@@ -149,6 +199,7 @@ bool RunCode(Program& p, LoopState& s) {
   Ui& ui = p.ui;
   const int code = ActiveCode(ui);
   if (int menu = MenuForCode(code); menu != 0) {
+    ShowMenuHint(ui, code);
     const Menu& m = p.def.menus[menu];
     bool handled =
         MenuStep(ui, p.script_queue, p.selections[menu], p.def.key_maps[m.key_map_index]);
@@ -157,8 +208,9 @@ bool RunCode(Program& p, LoopState& s) {
   }
   if (IsScreenCode(code)) {
     EditContext ctx{ui, p.image, p.def};
-    EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)], p.page,
-               p.settings.current_file);
+    const KeyCode key = EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)],
+                                   p.page, p.settings.current_file);
+    if (key == KeyF1) ShowFieldHelp(p, ScreenOf(code));
     return true;
   }
   RadioContext radio{ui, p.image, p.def, p.settings};
@@ -276,7 +328,9 @@ void RunMainLoop(Program& p) {
     s.saved_path = p.ui.menu_path;
     bool handled = false;
     while (!handled) {
-      ShowStatus(p.ui, ToUpper(SplitPath(p.settings.current_file).name));
+      const bool asking = ActiveCode(p.ui) == kConfirmMenuCode;
+      if (!asking) s.stake.clear();
+      ShowStatus(p.ui, asking ? s.stake : FileStatusText(p.settings.current_file, p.image.clean));
       handled = RunCode(p, s);
     }
     if (ScreenSizeChanged(p.ui)) {

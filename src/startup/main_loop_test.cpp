@@ -84,6 +84,31 @@ TEST_F(MainLoop, LeavingWithChangesAsksAndNoReturnsToTheMenu) {
   EXPECT_TRUE(Run({"q", "y"}));
 }
 
+// The question starts on No, so Enter alone keeps the image; the status
+// line says what a yes would do, and the file name comes back after.
+TEST_F(MainLoop, TheQuestionStartsOnNoAndSaysWhatIsAtStake) {
+  p.image.clean = false;
+  EXPECT_FALSE(Run({KeyEsc, "q"}));
+  EXPECT_EQ(Row(25).rfind("unsaved changes to NONAME.CLN will be lost", 0), 0u) << Row(25);
+  EXPECT_FALSE(Run({KeyEnter}));
+  EXPECT_EQ(p.ui.menu_path, "6100");
+  EXPECT_EQ(Row(25).rfind("NONAME.CLN *", 0), 0u) << Row(25);
+  EXPECT_FALSE(Run({"r", "r"}));  // Radio, Receive
+  EXPECT_EQ(Row(25).rfind("the image will be replaced by the radio's", 0), 0u) << Row(25);
+}
+
+// A terminal taller than 25 rows shows the keys of where the user is on its
+// next-to-last row; at 25 rows that row belongs to the screen.
+TEST_F(MainLoop, AKeyHintOnTheSpareRow) {
+  EXPECT_FALSE(Run({KeyDown}));
+  EXPECT_EQ(Row(24).find("F1 help"), std::string::npos);
+  console->SetSize(80, 30);
+  EXPECT_FALSE(Run({KeyResize}));
+  EXPECT_NE(Row(29).find("F1 help"), std::string::npos) << Row(29);
+  EXPECT_FALSE(Run({KeyEsc}));
+  EXPECT_NE(Row(29).find("Enter open"), std::string::npos) << Row(29);
+}
+
 TEST_F(MainLoop, EveryScreenIsReachableThroughTheScreensMenu) {
   const struct {
     std::string key;

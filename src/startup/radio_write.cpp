@@ -32,7 +32,8 @@ std::string ModelName(const Definition& def) {
   return title.substr(start, title.find(' ', start) - start);
 }
 
-// dir/name, or with "-2", "-3" ... before the extension when that exists.
+}  // namespace
+
 std::string FreePath(const std::string& dir, const std::string& name) {
   namespace fs = std::filesystem;
   fs::path path = fs::path(dir) / name;
@@ -43,6 +44,8 @@ std::string FreePath(const std::string& dir, const std::string& name) {
   }
   return path.string();
 }
+
+namespace {
 
 // The addresses from first on where the two images differ, in words.
 std::string DifferenceText(const CloneImage& sent, const CloneImage& back, int first) {
@@ -179,8 +182,7 @@ std::string BackupDirectory(const std::string& chosen) {
   return state.empty() ? "" : state + "/lmrconfig/backups";
 }
 
-std::string BackupFileName(std::string_view name_text, std::string_view model_code,
-                           std::time_t when) {
+std::string NameForFile(std::string_view name_text) {
   std::string name;
   for (char ch : name_text) {
     bool keep = std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '.';
@@ -191,7 +193,12 @@ std::string BackupFileName(std::string_view name_text, std::string_view model_co
     }
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
-  if (name.empty()) name = "RADIO";
+  return name.empty() ? "RADIO" : name;
+}
+
+std::string BackupFileName(std::string_view name_text, std::string_view model_code,
+                           std::time_t when) {
+  const std::string name = NameForFile(name_text);
   std::tm utc{};
   gmtime_r(&when, &utc);
   char stamp[32];

@@ -47,6 +47,11 @@ WriteOutcome WriteToRadio(const CloneImage& image, const Definition& def, const 
 
 // The directory backups go to: chosen, else UserStateDirectory()/lmrconfig/backups.
 std::string BackupDirectory(const std::string& chosen);
+// The name text made safe for a file name: letters, digits, "-" and "."
+// kept, runs of anything else one "_"; "RADIO" when nothing is left.
+std::string NameForFile(std::string_view name_text);
+// dir/name, or with "-2", "-3" ... before the extension when that exists.
+std::string FreePath(const std::string& dir, const std::string& name);
 // "DISPATCH-2417-20261224T101500Z.cln": the name text made safe for a file
 // name ("RADIO" when blank), the model code and the UTC time.
 std::string BackupFileName(std::string_view name_text, std::string_view model_code,

@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "screen/codes.h"
 #include "screen/status.h"
+#include "settings/settings_batch.h"
 #include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
@@ -118,16 +119,46 @@ FleetRequest FleetOf(const CommandLine& cl, const Settings& s, const Definition*
   return request;
 }
 
+bool IsSettingsCommand(BatchCommand c) {
+  return c == BatchCommand::Export || c == BatchCommand::ExportCsv || c == BatchCommand::Import ||
+         c == BatchCommand::ImportCsv || c == BatchCommand::Diff;
+}
+
+// The settings commands take the definition as read; -1 for other commands.
+int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition& def) {
+  const SettingsFiles files{s.definition_name, s.reserve_mode,
+                            [&def, &s](CloneImage& image, std::string& path) {
+                              return LoadDefaultImage(image, def, s, {}, &path);
+                            }};
+  switch (cl.batch) {
+    case BatchCommand::Export:
+      return RunExport(def, files, cl.batch_file);
+    case BatchCommand::ExportCsv:
+      return RunExportCsv(def, files, cl.batch_file);
+    case BatchCommand::Import:
+      return RunImport(def, files, cl.batch_file, cl.batch_file2);
+    case BatchCommand::ImportCsv:
+      return RunImportCsv(def, files, cl.batch_file, cl.batch_file2);
+    case BatchCommand::Diff:
+      return RunDiff(def, files, cl.batch_file, cl.batch_file2);
+    default:
+      return -1;
+  }
+}
+
 int RunBatch(const CommandLine& cl, Settings& s) {
   if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s, nullptr));
   Definition def;
   std::string text;
   std::string report;
-  if (!ReadDefinitionText(s, text)) return 1;
+  if (!ReadDefinitionText(s, text)) return IsSettingsCommand(cl.batch) ? 2 : 1;
   if (!ParseDefinitionText(s, text, true, def, report)) {
     std::fprintf(stderr, "%s\n", report.c_str());
     return 2;
   }
+  if (int status = RunSettingsBatch(cl, s, def); status >= 0) return status;
+  // A manifest's keys are those of --export: of the definition as read.
+  if (cl.batch == BatchCommand::Fleet) return RunFleetCommand(def, FleetOf(cl, s, &def));
   ApplyAdjustments(def, s.reserve_mode, s.com_port);
   switch (cl.batch) {
     case BatchCommand::Sheet:
@@ -138,11 +169,7 @@ int RunBatch(const CommandLine& cl, Settings& s) {
       return RunReadBatch(def, s, cl.batch_file);
     case BatchCommand::Write:
       return RunWriteBatch(def, s, cl.batch_file);
-    case BatchCommand::Fleet:
-      return RunFleetCommand(def, FleetOf(cl, s, &def));
-    case BatchCommand::FleetStatus:
-    case BatchCommand::ListPorts:
-    case BatchCommand::None:
+    default:
       break;
   }
   return 0;

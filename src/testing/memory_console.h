@@ -29,7 +29,7 @@ class MemoryConsole : public Console {
   size_t PendingKeys() const { return keys_.size(); }
   // A scripted key stands for a key pressed while the program waits: a read
   // with timeout 0 (a poll) never returns it. Type-ahead keys are already
-  // waiting: polls return them first, so WaitKey drops them.
+  // waiting: polls and waits return them first.
   void PushTypeAhead(std::string key) { ahead_.push_back(std::move(key)); }
   void SetRich(bool rich) { rich_ = rich; }
   void SetSize(int cols, int rows) { cols_ = cols, rows_ = rows; }

@@ -32,23 +32,42 @@ KeyCode PopupList(Ui& ui, std::string& item, std::string_view title, std::string
   if (!TrimRight(title).empty()) {
     d.PrintAt(row, col + 1, "[" + std::string(title.substr(0, std::max(w - 2, 0))) + "]");
   }
+  // A list longer than the box says so on its right edge: a sign at the top
+  // while items lie above, at the bottom while items lie below.
+  const std::string edge(1, ui.rich_display ? '\xB3' : '|');
+  const std::string up(1, ui.rich_display ? '\x1E' : '^');
+  const std::string down(1, ui.rich_display ? '\x1F' : 'v');
   KeyCode key;
   for (;;) {
     item = Item(list, selected, w);
+    d.SetColour(fg, bg);
     for (int i = 1; i <= rows; ++i) {
       const int k = first + i - 1;
       d.PrintAt(row + i, col + 1, k > n ? std::string(w, ' ') : PadRight(w, Item(list, k, w)));
+    }
+    if (n > rows) {
+      d.PrintAt(row + 1, col + w + 1, first > 1 ? up : edge);
+      if (rows > 1) d.PrintAt(row + rows, col + w + 1, first + rows - 1 < n ? down : edge);
     }
     InvertCells(ui, row - first + selected + 1, col + 1, w);
     key = WaitKey(ui);
     if (key == KeyEsc || key == KeyEnter) break;
     if (key == KeyDown || key == CtrlKey(24) || key == KeySpace) {
       selected = std::min(selected + 1, n);
-      first = std::max(selected - rows + 1, first);
     } else if (key == KeyUp || key == CtrlKey(5) || key == KeyBackspace) {
       selected = std::max(selected - 1, 1);
-      first = std::min(selected, first);
+    } else if (key == KeyPgDn) {
+      selected = std::min(selected + rows, n);
+      first = std::min(first + rows, std::max(n - rows + 1, 1));
+    } else if (key == KeyPgUp) {
+      selected = std::max(selected - rows, 1);
+      first = std::max(first - rows, 1);
+    } else if (key == KeyHome) {
+      selected = 1;
+    } else if (key == KeyEnd) {
+      selected = n;
     }
+    first = std::max(std::min(first, selected), selected - rows + 1);
   }
   InvertCells(ui, 0, 0, 0);
   d.MoveTo(row, col);

@@ -55,6 +55,41 @@ TEST_F(PopupListTest, LongListScrollsUnderTheHighlight) {
   EXPECT_EQ(Text(6, 11, 1) + Text(7, 11, 1) + Text(8, 11, 1), "BCD");
 }
 
+TEST_F(PopupListTest, PageKeysAndTheEnds) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string item;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{KeyPgDn, KeyEnter}, "D", "DEF"},
+      {{KeyPgDn, KeyPgDn, KeyPgDn, KeyEnter}, "H", "FGH"},
+      {{KeyEnd, KeyPgUp, KeyEnter}, "E", "CDE"},
+      {{KeyEnd, KeyHome, KeyEnter}, "A", "ABC"},
+      {{KeyDown, KeyPgUp, KeyEnter}, "A", "ABC"},
+  };
+  for (const Case& c : cases) {
+    std::string item = "A";
+    Open(item, "ABCDEFGH", 3, c.keys);
+    EXPECT_EQ(item, c.item);
+    EXPECT_EQ(Text(6, 11, 1) + Text(7, 11, 1) + Text(8, 11, 1), c.shown) << c.item;
+  }
+}
+
+// Signs on the right edge say that items lie above or below the box.
+TEST_F(PopupListTest, AListThatScrollsShowsItOnItsEdge) {
+  std::string item = "A";
+  Open(item, "ABCDEFGH", 3, {KeyEnter});
+  EXPECT_EQ(Text(6, 12, 1) + Text(8, 12, 1), "\xB3\x1F");
+  Open(item, "ABCDEFGH", 3, {KeyPgDn, KeyEnter});
+  EXPECT_EQ(Text(6, 12, 1) + Text(8, 12, 1), "\x1E\x1F");
+  Open(item, "ABCDEFGH", 3, {KeyEnd, KeyEnter});
+  EXPECT_EQ(Text(6, 12, 1) + Text(8, 12, 1), "\x1E\xB3");
+  ui.rich_display = false;
+  Open(item, "ABCDEFGH", 3, {KeyPgUp, KeyEnter});
+  EXPECT_EQ(Text(6, 12, 1) + Text(8, 12, 1), "^v");
+}
+
 TEST_F(PopupListTest, LastItemsShowFromWhereTheyFill) {
   std::string item = "H";
   Open(item, "ABCDEFGH", 3, {KeyEnter});

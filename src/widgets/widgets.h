@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/keys.h"
 #include "screen/ui.h"
@@ -19,6 +20,10 @@ KeyCode LineInput(Ui& ui, std::string& text, int max_length, int width, int& cur
 KeyCode PopupList(Ui& ui, std::string& item, std::string_view title, std::string_view list,
                   int rows, int fg, int bg);
 KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode key);
+
+// A framed box of lines in the middle of the screen, shown until a key; the
+// key is returned and the caller repaints what the box covered.
+KeyCode HelpBox(Ui& ui, const std::vector<std::string>& lines);
 
 void DrawFrame(Ui& ui, int top, int left, int bottom, int right);
 void DrawBox(Ui& ui, int top, int left, int height, int width);

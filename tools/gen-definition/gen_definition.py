@@ -511,6 +511,10 @@ MENUS = [
      KeyMap(2, ["c16", "c17"], "YN", esc="c17")),
 ]
 
+# The item each menu starts on where it is not the first: the confirmation
+# starts on No, so Enter alone keeps things as they are.
+START_SELECTION = {7: 2}
+
 # ---------------------------------------------------------------------------
 # Error messages, 24 characters each
 # ---------------------------------------------------------------------------
@@ -767,7 +771,7 @@ def Definition():
     out += BANNER + [""]
     for index, (row, col, title, width, items, _) in enumerate(MENUS, start=1):
         out.append(Ints([row, col]) + "," + Quote(title) + "," +
-                   Ints([len(items), width, len(items) + 1, 1, index]))
+                   Ints([len(items), width, len(items) + 1, START_SELECTION.get(index, 1), index]))
         for i, (label, hot) in enumerate(items):
             out.append(Quote(label) + "," + Ints([hot, width - 1, i + 1, 1]))
     sheet = []

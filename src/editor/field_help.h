@@ -1,0 +1,20 @@
+// What the keys do on an edit screen: the help box behind F1 and the one-line
+// hint, for the rule of the field under the cursor and for the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fields/field_kinds.h"
+
+namespace lmr {
+
+// The lines of the help box: the keys of a field of this kind, then those of
+// the screen.
+std::vector<std::string> FieldHelp(const FieldKind& kind);
+// The key hint for a field of this kind, at most width characters.
+std::string FieldHint(const FieldKind& kind, int width);
+// Whether the field takes "?" as a typed character (else "?" asks for help).
+bool TakesQuestionMark(const FieldKind& kind, char radio_type);
+
+}  // namespace lmr

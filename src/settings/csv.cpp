@@ -1,0 +1,73 @@
+#include "settings/csv.h"
+
+namespace lmr {
+
+std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
+  std::vector<CsvRecord> records;
+  size_t i = 0;
+  int line = 1;
+  while (i < text.size()) {
+    // A record starts here: skip empty lines and comments.
+    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      i += text[i] == '\r' ? 2 : 1;
+      ++line;
+      continue;
+    }
+    if (skip_comments && text[i] == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    CsvRecord record;
+    record.line = line;
+    std::string field;
+    bool quoted = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (quoted) {
+        if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else if (c == '"') {
+          quoted = false;
+        } else {
+          if (c == '\n') ++line;
+          field += c;
+        }
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == ',') {
+        record.fields.push_back(std::move(field));
+        field.clear();
+      } else if (c == '\n') {
+        break;
+      } else if (c != '\r') {
+        field += c;
+      }
+    }
+    if (i < text.size()) {
+      ++i;  // the line end
+      ++line;
+    }
+    record.fields.push_back(std::move(field));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+      line += f;
+      continue;
+    }
+    line += '"';
+    for (char c : f) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+    line += '"';
+  }
+  return line + "\r\n";
+}
+
+}  // namespace lmr

@@ -1,0 +1,154 @@
+#include "settings/settings_batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/clone_file.h"
+#include "image/conversions.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "settings/channel_csv.h"
+#include "settings/settings_text.h"
+
+namespace lmr {
+namespace {
+
+std::string ErrorLine(const Definition& def, const std::string& path, int code) {
+  std::string message = code >= 1 && code <= kMessageCount ? ToUtf8(Trim(def.messages[code])) : "";
+  if (message.empty()) message = "error " + std::to_string(code);
+  return path + ": " + message;
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return 2;
+}
+
+int Load(CloneImage& image, const Definition& def, const std::string& path) {
+  return LoadCloneFile(image, path, def.model_code, def.model_version, def.radio_type);
+}
+
+// Loads file, or the default image when file is empty (or, with
+// missing_is_new, does not exist). Reports a failure; false then.
+bool LoadImage(CloneImage& image, const Definition& def, const SettingsFiles& files,
+               const std::string& file, bool missing_is_new = false) {
+  SetImageStart(image, 0);
+  if (!file.empty()) {
+    const int r = Load(image, def, file);
+    if (r == 0 || !(missing_is_new && r == kErrFileNotFound)) {
+      if (r != 0) Fail(ErrorLine(def, file, r));
+      NormalizeImage(image, def.model_code);
+      return r == 0;
+    }
+  }
+  std::string path;
+  const int r = files.load_default_image(image, path);
+  if (r != 0) Fail(ErrorLine(def, path, r));
+  NormalizeImage(image, def.model_code);
+  return r == 0;
+}
+
+// The whole text of name, "-" being standard input.
+bool ReadInput(const Definition& def, const std::string& name, std::string& text) {
+  if (name != "-") {
+    const int r = ReadWholeFile(name, text);
+    if (r != 0) Fail(ErrorLine(def, name, r));
+    return r == 0;
+  }
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+  if (std::ferror(stdin)) {
+    Fail(std::string("-: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+int WriteOutput(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    if (errno != EPIPE) std::perror("lmrconfig: standard output");
+    return 2;
+  }
+  return 0;
+}
+
+int Save(const Definition& def, const CloneImage& image, const std::string& file) {
+  const FileHeader header = FileHeaderFields(image, def.radio_type);
+  const int r = SaveCloneFile(image, file, header.model, header.version, header.comment);
+  return r == 0 ? 0 : Fail(ErrorLine(def, file, r));
+}
+
+int ReportRefusals(const std::string& source, const std::vector<Refusal>& refused) {
+  for (const Refusal& r : refused) std::fprintf(stderr, "%s\n", RefusalText(source, r).c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunExport(const Definition& def, const SettingsFiles& files, const std::string& file) {
+  CloneImage image;
+  if (!LoadImage(image, def, files, file)) return 2;
+  const SettingsModel model = BuildSettingsModel(def);
+  return WriteOutput(ExportSettings(model, def, files.reserve_mode, image,
+                                    SettingsHeader(def, files.definition_name)));
+}
+
+int RunImport(const Definition& def, const SettingsFiles& files, const std::string& settings,
+              const std::string& file) {
+  std::string text;
+  if (!ReadInput(def, settings, text)) return 2;
+  CloneImage image;
+  if (!LoadImage(image, def, files, file, /*missing_is_new=*/true)) return 2;
+  const SettingsModel model = BuildSettingsModel(def);
+  const std::vector<Refusal> refused = ImportSettings(model, def, files.reserve_mode, image, text);
+  if (!refused.empty()) return ReportRefusals(settings, refused);
+  return Save(def, image, file);
+}
+
+int RunDiff(const Definition& def, const SettingsFiles& files, const std::string& a,
+            const std::string& b) {
+  CloneImage image_a;
+  CloneImage image_b;
+  if (!LoadImage(image_a, def, files, a) || !LoadImage(image_b, def, files, b)) return 2;
+  const SettingsModel model = BuildSettingsModel(def);
+  const Comparison c = CompareImages(model, def, files.reserve_mode, image_a, image_b);
+  std::string out;
+  for (const FieldDifference& d : c.fields) {
+    out += d.key + ": " + ToUtf8(d.a) + " -> " + ToUtf8(d.b) + "\n";
+  }
+  if (c.unshown_bytes > 0) {
+    out += std::to_string(c.unshown_bytes) +
+           (c.unshown_bytes == 1 ? " byte differs" : " bytes differ") + " that no field shows\n";
+  }
+  if (WriteOutput(out) != 0) return 2;
+  return out.empty() ? 0 : 1;
+}
+
+int RunExportCsv(const Definition& def, const SettingsFiles& files, const std::string& file) {
+  CloneImage image;
+  if (!LoadImage(image, def, files, file)) return 2;
+  const SettingsModel model = BuildSettingsModel(def);
+  std::vector<std::string> warnings;
+  const std::string csv = ExportChannelCsv(model, def, files.reserve_mode, image, warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  return WriteOutput(csv);
+}
+
+int RunImportCsv(const Definition& def, const SettingsFiles& files, const std::string& csv,
+                 const std::string& file) {
+  std::string text;
+  if (!ReadInput(def, csv, text)) return 2;
+  CloneImage image;
+  if (!LoadImage(image, def, files, file, /*missing_is_new=*/true)) return 2;
+  const SettingsModel model = BuildSettingsModel(def);
+  std::vector<std::string> refused;
+  if (!ImportChannelCsv(model, def, files.reserve_mode, image, text, csv, refused)) {
+    for (const std::string& line : refused) std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  }
+  return Save(def, image, file);
+}
+
+}  // namespace lmr

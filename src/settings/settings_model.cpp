@@ -1,0 +1,230 @@
+#include "settings/settings_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "fields/field_kinds.h"
+#include "image/conversions.h"
+
+namespace lmr {
+namespace {
+
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+const std::string& SheetLineAt(const Definition& def, int index) {
+  static const std::string empty;
+  return index >= 1 && index <= kSheetLineCount ? def.sheet_lines[index] : empty;
+}
+
+// The columns first..first+count-1 (1-based) of line.
+std::string Columns(const std::string& line, int first, int count) {
+  if (first < 1 || count <= 0 || static_cast<size_t>(first - 1) >= line.size()) return "";
+  return line.substr(first - 1, count);
+}
+
+std::string TwoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// The screens menu 3 offers, in its order: the code each ":jXX" binding
+// opens and the label of the item "#NN" it is bound to.
+struct OfferedScreen {
+  int code;
+  int item;  // 1-based item of menu 3
+};
+
+std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
+  std::vector<OfferedScreen> screens;
+  const Menu& menu = def.menus[3];
+  if (menu.key_map_index < 1 || menu.key_map_index > kMenuCount) return screens;
+  const std::string& keys = def.key_maps[menu.key_map_index];
+  for (size_t at = keys.find(":j"); at != std::string::npos; at = keys.find(":j", at + 2)) {
+    if (at + 4 > keys.size()) break;
+    const std::string digits = keys.substr(at + 2, 2);
+    if (!std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isdigit(static_cast<unsigned char>(digits[1]))) {
+      continue;
+    }
+    const int code = std::stoi(digits);
+    if (code < 61 || code > 60 + kScreenCount) continue;
+    if (std::any_of(screens.begin(), screens.end(),
+                    [code](const OfferedScreen& s) { return s.code == code; })) {
+      continue;
+    }
+    // The binding's key: "#NN" names the item, otherwise count in order.
+    const size_t dot = keys.rfind('.', at);
+    const std::string key = dot == std::string::npos ? "" : keys.substr(dot + 1, at - dot - 1);
+    int item = static_cast<int>(screens.size()) + 1;
+    if (key.size() == 3 && key[0] == '#' && std::isdigit(static_cast<unsigned char>(key[1])) &&
+        std::isdigit(static_cast<unsigned char>(key[2]))) {
+      item = std::stoi(key.substr(1));
+    }
+    screens.push_back({code, item});
+  }
+  return screens;
+}
+
+// Numbers repeats: the second "value" becomes "value-2".
+std::string Unique(std::map<std::string, int>& seen, const std::string& name) {
+  const int n = ++seen[name];
+  return n == 1 ? name : name + "-" + std::to_string(n);
+}
+
+// The fixed text of a body line: its template with the record's label over
+// its start, as the page shows it before the values are filled in.
+std::string StaticLine(const Definition& def, const Screen& screen, int record) {
+  std::string line = SheetLineAt(def, screen.header.body_line);
+  const std::string label = record < static_cast<int>(screen.lines.size())
+                                ? TrimRight(screen.lines[record])
+                                : std::string();
+  line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
+  return line;
+}
+
+std::string Heading(const Definition& def, const Screen& screen, const ScreenField& field) {
+  // The heading may be wider than the value: it spans the columns between
+  // the ones just outside the value, where those lie outside it.
+  const int last = field.column + field.width - 1;
+  const int left = field.scroll_left < field.column ? field.scroll_left + 1 : field.column;
+  const int right = field.scroll_right > last ? field.scroll_right - 1 : last;
+  std::vector<std::string> parts;
+  // Heading line 1 is the frame that carries the screen's title.
+  for (int i = 2; i <= std::min<int>(screen.header.header_lines, 4); ++i) {
+    parts.push_back(
+        Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1));
+  }
+  return KeyWords(parts);
+}
+
+void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
+               bool reserve_only) {
+  const Screen& screen = def.screens[code - 60];
+  const int fields = static_cast<int>(screen.fields.size());
+  std::vector<int> by_column(fields);
+  for (int f = 0; f < fields; ++f) by_column[f] = f;
+  std::stable_sort(by_column.begin(), by_column.end(),
+                   [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
+  std::vector<std::string> headings(fields);
+  for (int f = 0; f < fields; ++f) headings[f] = Heading(def, screen, screen.fields[f]);
+
+  for (int r = 0; r < screen.header.line_count; ++r) {
+    const std::string line = StaticLine(def, screen, r);
+    // The label of each field: the words between it and the field before.
+    std::vector<std::string> labels(fields);
+    std::string label;
+    int end = 0;
+    for (int f : by_column) {
+      const ScreenField& field = screen.fields[f];
+      const std::string words = KeyWords({Columns(line, end + 1, field.column - end - 1)});
+      if (!words.empty()) label = words;
+      labels[f] = label.empty() ? TwoDigits(r + 1) : label;
+      end = std::max(end, field.column + field.width - 1);
+    }
+    std::map<std::string, int> seen;
+    const size_t first = model.fields.size();
+    for (int f = 0; f < fields; ++f) {
+      const ScreenField& field = screen.fields[f];
+      const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
+      if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
+      const std::string heading = headings[f].empty() ? std::to_string(f + 1) : headings[f];
+      SettingField s;
+      s.key = title + "." + Unique(seen, labels[f] + "." + heading);
+      s.code = code;
+      s.record = r;
+      s.field = f;
+      s.role = ChannelRoleOf(resolved.kind);
+      s.reserve_only = reserve_only;
+      model.fields.push_back(s);
+    }
+    // A transmit value's link mark stands for the receive value of its record.
+    for (size_t i = first; i < model.fields.size(); ++i) {
+      const ChannelRole linked = LinkedRole(model.fields[i].role);
+      if (linked == ChannelRole::kNone) continue;
+      for (size_t j = first; j < model.fields.size(); ++j) {
+        if (model.fields[j].role == linked) {
+          model.fields[i].partner = static_cast<int>(j);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int SettingsModel::Find(std::string_view key) const {
+  auto it = by_key.find(std::string(key));
+  return it == by_key.end() ? -1 : it->second;
+}
+
+std::string KeyWords(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  bool continues = false;  // the last word ended its line in "-"
+  for (const std::string& line : lines) {
+    bool first_in_line = true;
+    size_t i = 0;
+    while (i < line.size()) {
+      if (!IsWordChar(line[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < line.size() && IsWordChar(line[j])) ++j;
+      std::string word = line.substr(i, j - i);
+      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
+                              IsAsciiLetter(word[word.size() - 2]) &&
+                              line.find_first_not_of(' ', j) == std::string::npos;
+      word.erase(0, word.find_first_not_of('-'));
+      while (!word.empty() && word.back() == '-') word.pop_back();
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!word.empty()) {
+        if (continues && first_in_line && IsAsciiLetter(word[0]) && !words.empty()) {
+          words.back() += word;
+        } else {
+          words.push_back(word);
+        }
+        first_in_line = false;
+        continues = hyphenated;
+      }
+      i = j;
+    }
+    if (first_in_line) continues = false;
+  }
+  std::string joined;
+  for (const std::string& w : words) joined += (joined.empty() ? "" : "-") + w;
+  return joined;
+}
+
+SettingsModel BuildSettingsModel(const Definition& def) {
+  SettingsModel model;
+  Definition trimmed = def;
+  ApplyAdjustments(trimmed, false, 1);
+  const int offered = static_cast<int>(trimmed.menus[3].items.size());
+  std::map<std::string, int> titles;
+  for (const OfferedScreen& s : OfferedScreens(def)) {
+    const Menu& menu = def.menus[3];
+    std::string title;
+    if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
+      title = KeyWords({menu.items[s.item - 1].label});
+    }
+    if (title.empty()) title = "screen-" + std::to_string(s.code - 60);
+    AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
+  }
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    // Keys are unique whatever the definition's texts: a repeat gets a number.
+    const std::string base = model.fields[i].key;
+    std::string& key = model.fields[i].key;
+    for (int n = 2; model.by_key.count(key); ++n) key = base + "-" + std::to_string(n);
+    model.by_key.emplace(key, static_cast<int>(i));
+  }
+  return model;
+}
+
+}  // namespace lmr

@@ -1,0 +1,47 @@
+// The settings of a definition as named lines: every field of every edit
+// screen that menu 3 offers, keyed "screen.record.field" from the words the
+// screen shows (the menu item that opens it, the record's label, the field's
+// heading), lower-case and joined by "-". The same definition always gives
+// the same keys in the same order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "definition/definition.h"
+#include "settings/field_roles.h"
+
+namespace lmr {
+
+struct SettingField {
+  std::string key;
+  int code = 0;    // the edit screen, 61-66
+  int record = 0;  // 0-based body line
+  int field = 0;   // 0-based index into the screen's fields
+  ChannelRole role = ChannelRole::kNone;
+  int partner = -1;           // the field a link mark stands for, or -1
+  bool reserve_only = false;  // its screen is offered only in reserve mode
+};
+
+struct SettingsModel {
+  std::vector<SettingField> fields;  // in export order
+  std::unordered_map<std::string, int> by_key;
+
+  // The index of key, or -1.
+  int Find(std::string_view key) const;
+};
+
+// def is the definition as read, before ApplyAdjustments: the screens the
+// adjustment takes out of menu 3 without reserve mode are marked
+// reserve_only. Fields that cannot be edited (blocked records, empty grid
+// cells, kinds without a rule) have no key.
+SettingsModel BuildSettingsModel(const Definition& def);
+
+// Lower-case words of text joined by "-": letters, digits and the hyphens
+// inside words; everything else separates. A word that ends a heading line
+// in "-" continues on the next ("Trans-" above "mit" gives "transmit").
+std::string KeyWords(const std::vector<std::string>& lines);
+
+}  // namespace lmr

@@ -1,0 +1,245 @@
+#include "settings/settings_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "image/conversions.h"
+#include "platform/cp437.h"
+#include "platform/terminal_cp437.h"
+#include "settings/field_entry.h"
+
+namespace lmr {
+namespace {
+
+// Passes over the refused values while each pass takes some of them.
+constexpr int kMaxPasses = 4;
+
+bool Offered(const SettingField& f, bool reserve_mode) {
+  return reserve_mode || !f.reserve_only;
+}
+
+std::string_view StripBom(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+std::string TrimSpaceRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) {
+    --end;
+  }
+  return std::string(text.substr(0, end));
+}
+
+// Marks the bytes the field reaches.
+void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
+  const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+  const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
+  for (int a : ReachedAddresses(r, f.record)) {
+    if (a >= 0 && a < kImageSize) reached[a] = true;
+  }
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view cp437) {
+  return Cp437ToUtf8(cp437);
+}
+
+std::string FromUtf8(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80             ? 0
+                : (c & 0xE0) == 0xC0 ? 1
+                : (c & 0xF0) == 0xE0 ? 2
+                : (c & 0xF8) == 0xF0 ? 3
+                                     : -1;
+    char32_t ch = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    bool valid = extra >= 0 && i + extra < utf8.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    const int byte = ch < 0x80 ? static_cast<int>(ch) : UnicodeToCp437(ch);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
+                                                               const Definition& def,
+                                                               bool reserve_mode,
+                                                               const CloneImage& image) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    if (!Offered(model.fields[i], reserve_mode)) continue;
+    values.emplace_back(model.fields[i].key,
+                        CanonicalValue(model, def, reserve_mode, image, static_cast<int>(i)));
+  }
+  return values;
+}
+
+std::string SettingsHeader(const Definition& def, std::string_view definition_name) {
+  const std::string title = Trim(def.status_title);
+  const std::string model = title.substr(0, title.find(' '));
+  return "# lmrconfig settings 1; model " + ToUtf8(model) + " (" + def.model_code +
+         "); definition " + std::string(definition_name);
+}
+
+std::string ExportSettings(const SettingsModel& model, const Definition& def, bool reserve_mode,
+                           const CloneImage& image, std::string_view header) {
+  std::string out(header);
+  out += '\n';
+  for (const auto& [key, value] : SettingValues(model, def, reserve_mode, image)) {
+    out += key + (value.empty() ? " =" : " = " + ToUtf8(value)) + '\n';
+  }
+  return out;
+}
+
+std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
+  std::vector<SettingLine> lines;
+  text = StripBom(text);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    const std::string line = TrimSpaceRight(raw);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      refused.push_back({number, Trim(line), "", "not a KEY = VALUE line"});
+      continue;
+    }
+    std::string key = Trim(line.substr(0, equals));
+    std::string value = line.substr(equals + 1);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    if (key.empty()) {
+      refused.push_back({number, "", FromUtf8(value), "no key before \"=\""});
+      continue;
+    }
+    lines.push_back({number, key, FromUtf8(value)});
+  }
+  return lines;
+}
+
+std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
+                                   bool reserve_mode, CloneImage& image,
+                                   const std::vector<SettingLine>& lines) {
+  std::vector<Refusal> refused;
+  std::map<int, const SettingLine*> by_field;  // in the order of the fields
+  for (const SettingLine& line : lines) {
+    std::string key = line.key;  // keys are lower-case; accept them in any case
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int index = model.Find(key);
+    auto refuse = [&](std::string reason) {
+      refused.push_back({line.line, line.key, line.value, std::move(reason)});
+    };
+    if (index < 0) {
+      refuse("unknown key");
+    } else if (!Offered(model.fields[index], reserve_mode)) {
+      refuse("a service screen setting: only in reserve mode (--reserve)");
+    } else if (auto [at, fresh] = by_field.emplace(index, &line); !fresh) {
+      refuse("the key is set on line " + std::to_string(at->second->line) + " already");
+    }
+  }
+  CloneImage work = image;
+  // One value can change how another shows (the group digit in the codes):
+  // what a pass refuses is entered again after the others, while that helps.
+  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
+  std::vector<std::pair<int, const SettingLine*>> entered;
+  std::vector<std::string> reasons;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    std::vector<std::pair<int, const SettingLine*>> failed;
+    reasons.clear();
+    for (const auto& [index, line] : pending) {
+      const EntryResult r = EnterValue(model, def, reserve_mode, work, index, line->value);
+      if (r.accepted) {
+        entered.emplace_back(index, line);
+      } else {
+        failed.emplace_back(index, line);
+        reasons.push_back(r.reason);
+      }
+    }
+    const bool settled = failed.empty() || failed.size() == pending.size();
+    pending = std::move(failed);
+    if (settled) break;
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    refused.push_back(
+        {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
+  }
+  // An entry can move another field (a receive value its transmit partner):
+  // what a later line changed is entered once more, then it must hold.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [index, line] : entered) {
+      if (ShowsValue(model, def, work, index, line->value)) continue;
+      if (pass == 0) {
+        EnterValue(model, def, reserve_mode, work, index, line->value);
+      } else {
+        refused.push_back({line->line, line->key, line->value,
+                           "another line of the file changes it to \"" +
+                               Trim(FieldValue(model, def, work, index)) + "\""});
+      }
+    }
+  }
+  if (!refused.empty()) {
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+    return refused;
+  }
+  image = work;
+  return refused;
+}
+
+std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
+                                    bool reserve_mode, CloneImage& image, std::string_view text) {
+  std::vector<Refusal> refused;
+  const std::vector<SettingLine> lines = ParseSettings(text, refused);
+  CloneImage work = image;
+  const std::vector<Refusal> more = ApplySettings(model, def, reserve_mode, work, lines);
+  refused.insert(refused.end(), more.begin(), more.end());
+  std::stable_sort(refused.begin(), refused.end(),
+                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+  if (refused.empty()) image = work;
+  return refused;
+}
+
+std::string RefusalText(std::string_view source, const Refusal& r) {
+  // The key is the file's own text: through code page 437 its control
+  // characters become glyphs, so a report never drives the terminal.
+  return std::string(source) + ":" + std::to_string(r.line) + ": " + ToUtf8(FromUtf8(r.key)) +
+         ": \"" + ToUtf8(r.value) + "\" refused: " + ToUtf8(r.reason);
+}
+
+Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
+                         const CloneImage& a, const CloneImage& b) {
+  Comparison c;
+  std::vector<bool> explained(kImageSize, false);  // reached by a field listed
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    if (!Offered(model.fields[i], reserve_mode)) continue;
+    const int index = static_cast<int>(i);
+    if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
+    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, reserve_mode, a, index),
+                        CanonicalValue(model, def, reserve_mode, b, index)});
+    MarkReach(def, model.fields[i], explained);
+  }
+  for (int at = 0; at < kImageSize; ++at) {
+    if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;
+  }
+  return c;
+}
+
+}  // namespace lmr

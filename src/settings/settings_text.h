@@ -1,0 +1,92 @@
+// Settings as text: "KEY = VALUE" lines that export writes and import
+// applies, and the field-by-field comparison of two images. Text outside
+// the program is UTF-8; values inside are code page 437.
+//
+// Applying lines (the interface other commands build on):
+//   const SettingsModel model = BuildSettingsModel(def_as_read);
+//   for (const Refusal& r : ImportSettings(model, def, reserve, image, text))
+//     report(RefusalText(name, r));
+// ImportSettings and ApplySettings are all or nothing: when they return
+// refusals the image is exactly as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "definition/definition.h"
+#include "image/clone_image.h"
+#include "settings/settings_model.h"
+
+namespace lmr {
+
+struct SettingLine {
+  int line = 0;  // 1-based line of the text
+  std::string key;
+  std::string value;  // code page 437
+};
+
+struct Refusal {
+  int line = 0;
+  std::string key;
+  std::string value;  // code page 437
+  std::string reason;
+};
+
+// (key, value) of every field the mode offers, values as export writes them.
+std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
+                                                               const Definition& def,
+                                                               bool reserve_mode,
+                                                               const CloneImage& image);
+
+// The export text: the header comment line, then "KEY = VALUE" per field.
+std::string ExportSettings(const SettingsModel& model, const Definition& def, bool reserve_mode,
+                           const CloneImage& image, std::string_view header);
+
+// "# lmrconfig settings 1; model NAME (CODE); definition FILE".
+std::string SettingsHeader(const Definition& def, std::string_view definition_name);
+
+// Reads "KEY = VALUE" lines (one blank after "=" belongs to the syntax;
+// trailing blanks are dropped). Blank lines and lines starting with "#" are
+// skipped; a line without "=" is refused.
+std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused);
+
+// Applies the lines to image, each as entering its value into its field
+// would, in the order of the fields. Refused: unknown keys, keys given
+// twice, service-screen keys outside reserve mode, values the field refuses
+// or changes into another value, and values a later line changed again.
+// On any refusal the image is left unchanged.
+std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
+                                   bool reserve_mode, CloneImage& image,
+                                   const std::vector<SettingLine>& lines);
+
+// ParseSettings and ApplySettings in one: every refused line, in line order.
+std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
+                                    bool reserve_mode, CloneImage& image, std::string_view text);
+
+// "SOURCE:LINE: KEY: "VALUE" refused: REASON", UTF-8.
+std::string RefusalText(std::string_view source, const Refusal& refusal);
+
+struct FieldDifference {
+  std::string key;
+  std::string a;
+  std::string b;
+};
+
+struct Comparison {
+  std::vector<FieldDifference> fields;
+  // Bytes that differ where no field listed reaches: outside every field,
+  // or behind a field that shows the same (a tone switched OFF keeps its
+  // tone).
+  int unshown_bytes = 0;
+};
+
+Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
+                         const CloneImage& a, const CloneImage& b);
+
+// Code page 437 text as UTF-8 and back; characters without a code page 437
+// form become "?".
+std::string ToUtf8(std::string_view cp437);
+std::string FromUtf8(std::string_view utf8);
+
+}  // namespace lmr
