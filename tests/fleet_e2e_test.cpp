@@ -48,11 +48,24 @@ std::vector<std::string> Cells(const std::string& line) {
   }
 }
 
+constexpr const char* kKeys = "general.radio-name.value,code-table.01.code,channels.03.name";
+
+std::vector<std::string> UnitValues(int n) {
+  std::string digit = std::to_string(n);
+  return {"CAR " + digit, "1001" + digit, "UNIT " + digit};
+}
+
 class FleetE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
-    WriteFile("fleet.csv", "unit\nA-01\nA-02\nA-03\nA-04\n");
+    // Each unit its own name, 5-tone code and one channel's name.
+    std::string manifest = "unit," + std::string(kKeys) + "\n";
+    for (int n = 1; n <= 4; ++n) {
+      manifest += "A-0" + std::to_string(n) + "," + UnitValues(n)[0] + "," + UnitValues(n)[1] +
+                  "," + UnitValues(n)[2] + "\n";
+    }
+    WriteFile("fleet.csv", manifest);
   }
   void TearDown() override {
     for (ChildProcess& sim : sims_) StopChild(sim);
@@ -107,19 +120,37 @@ class FleetE2e : public ::testing::Test {
     return false;
   }
 
+  // The radio's memory holds exactly the template with the unit's values
+  // (as --import applies them), by --diff.
+  void ExpectUnitValues(const std::string& unit, const std::string& radio) {
+    int n = unit.back() - '0';
+    std::vector<std::string> keys = {"general.radio-name.value", "code-table.01.code",
+                                     "channels.03.name"};
+    std::string lines;
+    for (size_t i = 0; i < keys.size(); ++i) lines += keys[i] + " = " + UnitValues(n)[i] + "\n";
+    WriteFile(unit + ".txt", lines);
+    std::string expected = dir_ + "/" + unit + ".cln";
+    std::filesystem::copy_file(kTemplate, expected,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string program = ShellQuote(LMR_PROGRAM);
+    std::string out;
+    ASSERT_EQ(RunCommand(program + " --import " + ShellQuote(dir_ + "/" + unit + ".txt") + " " +
+                             ShellQuote(expected) + " 2>&1",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(
+        RunCommand(program + " --diff " + ShellQuote(expected) + " " + ShellQuote(radio) + " 2>&1",
+                   &out),
+        0)
+        << unit << " in " << radio << ":\n"
+        << out;
+  }
+
   TempDirectory temp_;
   const std::string dir_ = temp_.path;
   std::vector<ChildProcess> sims_;
 };
-
-// The data lines of a clone file from address 0x010 on (what a write sends).
-std::vector<std::string> SentLines(const std::string& path) {
-  std::vector<std::string> data;
-  for (const std::string& line : LinesOf(ReadFile(path))) {
-    if (line.size() == 38 && line.substr(0, 3) != "000") data.push_back(line);
-  }
-  return data;
-}
 
 TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
   // Radios fresh from the shelf share a name: their backups must not.
@@ -144,8 +175,7 @@ TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
     // The bench's Nth radio took the Nth unit recorded for its port.
     std::string bench = row[1] == port_a ? "a" : "b";
     int n = ++radios_on[row[1]];
-    EXPECT_EQ(SentLines(dir_ + "/" + bench + "/" + std::to_string(n) + ".cln"),
-              SentLines(kTemplate));
+    ExpectUnitValues(row[2], dir_ + "/" + bench + "/" + std::to_string(n) + ".cln");
   }
   EXPECT_EQ(port_of_unit.size(), 4u);
   EXPECT_EQ(backups.size(), 4u);
@@ -256,11 +286,26 @@ TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {
 }
 
 TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
-  WriteFile("fleet.csv", "unit,unit\nA-01\n");
-  std::string out;
-  EXPECT_EQ(RunCommand(FleetCommand("/dev/null"), &out), 2);
-  EXPECT_NE(out.find(dir_ + "/fleet.csv:1: a second \"unit\" column"), std::string::npos) << out;
+  struct Case {
+    std::string manifest;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"unit,unit\nA-01,A-02\n", {":1: a second \"unit\" column"}},
+      {"unit,code-table.01.code,no.such.key\nA-01,10011,1\nA-02,XYZ,\n",
+       {":2: no.such.key: \"1\" refused: unknown key",
+        ":3: code-table.01.code: \"XYZ\" refused: "}},
+  };
+  std::string port = StartBench("R1", "a");
+  for (const Case& c : cases) {
+    WriteFile("fleet.csv", c.manifest);
+    std::string out;
+    EXPECT_EQ(RunCommand(FleetCommand(port), &out), 2) << out;
+    for (const std::string& says : c.says) {
+      EXPECT_NE(out.find(dir_ + "/fleet.csv" + says), std::string::npos) << out;
+    }
+  }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/fleet.journal"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
 }
 
 }  // namespace
