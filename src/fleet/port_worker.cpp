@@ -142,11 +142,19 @@ struct Worker {
       return;
     }
     bool first = true;
+    std::string trouble;  // why the port cannot be opened, as last shown
     while (!Stopping(job) && !AllDone(job)) {
-      ShowPort(job, port, PortPhase::Waiting, "", "", first ? "waiting for a radio" : "");
+      if (first) ShowPort(job, port, PortPhase::Waiting, "", "", "waiting for a radio");
       first = false;
       Clock::time_point asked = Clock::now();
       Presence presence = Ask();
+      // An adapter that is not there (yet) is looked for again and again.
+      std::string now_trouble =
+          presence.detail.fault == TransferFault::PortOpen ? presence.reason : "";
+      if (now_trouble != trouble) {
+        trouble = now_trouble;
+        ShowPort(job, port, PortPhase::Waiting, "", trouble, trouble);
+      }
       if (presence.result == kErrCancelled) break;
       if (presence.refused) {
         JournalEntry entry;
@@ -159,6 +167,7 @@ struct Worker {
                  "refused" + (presence.identity.empty() ? "" : " " + presence.identity) + ": " +
                      presence.reason);
         if (!WaitUntilGone(presence.identity)) break;
+        ShowPort(job, port, PortPhase::Waiting, "", "", "");
         continue;
       }
       if (presence.result != 0) {
@@ -171,6 +180,7 @@ struct Worker {
       bool ok = Attempt(unit, presence.identity);
       FinishUnit(job, unit, ok);
       if (!WaitUntilGone("")) break;
+      ShowPort(job, port, PortPhase::Waiting, "", "", "");
     }
     std::lock_guard lock(job.mutex);
     PortView& view = job.views[port];
