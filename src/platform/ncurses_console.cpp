@@ -36,7 +36,7 @@ constexpr int kPasteGapMs = 1000;
 std::string Capability(const char* name) {
   const char* seq = tigetstr(name);
   if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return "";
-  return seq;
+  return WithoutPadding(seq);
 }
 
 int KeyCodeOf(const char* name) {
@@ -213,14 +213,25 @@ class NcursesConsole : public Console {
  private:
   bool TooSmall() const { return COLS < kMinCols || LINES < kMinRows; }
 
+  // Sends all of bytes, waiting while the terminal is not ready for them. A
+  // frame that cannot be sent whole is sent again whole next time.
   void Write(const std::string& bytes) {
     const int fd = fileno(out_);
     size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      writer_.Release();
+      full_ = true;
+      return;
     }
   }
 

@@ -171,6 +171,45 @@ TEST_F(PtyConsole, CursorShownWhereAndAsAsked) {
   EXPECT_NE(OutputWith(mark, "\x1b[?25l").find("\x1b[?25l"), std::string::npos);
 }
 
+// A terminal that takes output slower than a frame comes (its buffer full,
+// the descriptor non-blocking) still gets the whole frame.
+TEST(PtyConsoleSlow, AFrameLargerThanTheTerminalTakesArrivesWhole) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  std::string output;
+  std::thread reader([&] {
+    // Late, so that the frame meets a full buffer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      output.append(buf, static_cast<size_t>(n));
+    }
+  });
+  {
+    auto console = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave, slave});
+    ASSERT_NE(console, nullptr);
+    std::vector<Cell> cells(80 * 25);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = Cell{'x', uint8_t(i % 2 ? 0x1F : 0x4E)};
+    const std::string end = "END";
+    for (size_t i = 0; i < end.size(); ++i) cells[80 * 24 + 70 + i] = Cell{uint8_t(end[i]), 0x07};
+    console->Present(cells, 80, 25, CursorState{});
+  }
+  close(slave);
+  reader.join();
+  close(master);
+  EXPECT_GT(output.size(), 16000u);
+  EXPECT_NE(output.find("END"), std::string::npos);
+  std::setlocale(LC_ALL, "C");
+}
+
 // Waits for a key on a terminal whose far side has gone away.
 void WaitOnLostTerminal() {
   alarm(10);  // a wait that never ends fails the test instead of hanging it

@@ -23,15 +23,30 @@ short TerminalColour(int c) {
 
 std::string Param(const std::string& cap, int a) {
   const char* text = tiparm(cap.c_str(), a);
-  return text != nullptr ? text : "";
+  return text != nullptr ? WithoutPadding(text) : "";
 }
 
 std::string Param(const std::string& cap, int a, int b) {
   const char* text = tiparm(cap.c_str(), a, b);
-  return text != nullptr ? text : "";
+  return text != nullptr ? WithoutPadding(text) : "";
 }
 
 }  // namespace
+
+std::string WithoutPadding(std::string_view cap) {
+  std::string out;
+  for (size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
+      const size_t end = cap.find('>', i + 2);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += cap[i];
+  }
+  return out;
+}
 
 std::array<Look, 256> LooksFor(int colours) {
   std::array<Look, 256> looks{};

@@ -5,11 +5,16 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 
 namespace lmr {
+
+// A terminfo string without its padding ("$<5>"): the delays slow terminals
+// once needed are left out, as they would otherwise be shown as text.
+std::string WithoutPadding(std::string_view cap);
 
 // The terminfo strings the writer uses; an empty one is missing.
 struct TerminalStrings {

@@ -94,6 +94,15 @@ TEST(CellWriter, TheLastCellIsLeftAloneWhereWritingItWouldScroll) {
   EXPECT_EQ(writer.Update(g.cells, g.cols, g.rows, true).substr(13), "\x1b[4;19HX");
 }
 
+TEST(CellWriter, PaddingIsLeftOut) {
+  EXPECT_EQ(WithoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
+  EXPECT_EQ(WithoutPadding("a$<5*/>b$c$<"), "ab$c$<");
+  TerminalStrings s = Xterm();
+  s.cup = "\x1b[%i%p1%d;%p2%dH$<5>";
+  CellWriter writer(s, false, LooksFor(0));
+  EXPECT_EQ(writer.MoveTo(0, 0), "\x1b[1;1H");
+}
+
 TEST(CellWriter, WithoutAClearEveryCellIsSent) {
   TerminalStrings s = Xterm();
   s.clear.clear();
