@@ -91,6 +91,7 @@ void Redraw(FleetDisplay& display, FleetJob& job) {
     std::lock_guard lock(job.mutex);
     events.assign(job.events.begin(), job.events.end());
     job.events.clear();
+    job.results.clear();  // among the events
     finished = job.running == 0;
     counts = CountUnits(job);
   }

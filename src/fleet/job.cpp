@@ -66,9 +66,14 @@ void FinishUnit(FleetJob& job, int unit, bool ok) {
 }
 
 bool RecordAttempt(FleetJob& job, const JournalEntry& entry) {
-  std::lock_guard lock(job.mutex);
-  int err = AppendJournal(job.plan.journal, entry);
+  int err = 0;
+  {
+    // A slow disk holds up only the ports recording, not the transfers.
+    std::lock_guard journal_lock(job.journal_mutex);
+    err = AppendJournal(job.plan.journal, entry);
+  }
   if (err == 0) return true;
+  std::lock_guard lock(job.mutex);
   if (job.journal_error.empty()) {
     job.journal_error = "cannot write the journal " + job.plan.journal + " (error " +
                         std::to_string(err) + "): stopped before the next radio";

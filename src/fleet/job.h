@@ -79,6 +79,7 @@ struct FleetJob {
 
   const FleetPlan& plan;
   std::mutex mutex;
+  std::mutex journal_mutex;  // one append at a time
   std::condition_variable changed;
   std::vector<UnitProgress> units;
   std::vector<bool> busy;  // a port is programming the unit now

@@ -44,7 +44,10 @@ int ReadJournal(const std::string& path, std::vector<JournalEntry>& entries,
   entries.clear();
   if (!FileExists(path)) return kErrNone;
   std::string text;
-  if (int err = ReadWholeFile(path, text); err != kErrNone) return err;
+  if (int err = ReadWholeFile(path, text); err != kErrNone) {
+    errors.push_back(path + ": cannot read the journal (error " + std::to_string(err) + ")");
+    return err;
+  }
   std::vector<CsvRecord> rows = ParseCsv(text, false);
   // Columns are found by the header, so a journal edited in a spreadsheet
   // (columns moved, one added) still reads.
