@@ -52,8 +52,6 @@ struct Worker {
 
   Worker(FleetJob& j, size_t p) : job(j), port(p) { link.device = plan.ports[p]; }
 
-  const std::string& Device() const { return link.device; }
-
   // Opens the port unless it is open; false, with why, when it cannot be.
   bool Open(Presence& presence) {
     if (held.fd >= 0) return true;

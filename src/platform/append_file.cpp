@@ -42,6 +42,16 @@ int AppendDurably(const std::string& path, std::string_view text, std::string_vi
   if (err == kErrNone && fsync(fd) != 0) err = ErrorFromErrno(errno);
   if (err != kErrNone && S_ISREG(st.st_mode)) (void)!ftruncate(fd, before);
   if (close(fd) != 0 && err == kErrNone) err = ErrorFromErrno(errno);
+  if (err == kErrNone && before == 0) {
+    // A new file lasts only once its directory entry is on the disk too.
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+      (void)fsync(dir_fd);
+      close(dir_fd);
+    }
+  }
   return err;
 }
 
