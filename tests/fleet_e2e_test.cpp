@@ -221,6 +221,44 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/b/2.cln"));  // nothing was sent to it
 }
 
+TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) {
+  WriteFile("fleet.csv", "unit\nA-01\n");
+  // The next radio comes once the port has seen the first gone (a second
+  // time-out after the write's).
+  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=6000"});
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(port), &out), 0) << out;
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 2u) << out;
+  EXPECT_EQ(journal[0][2], "A-01");
+  EXPECT_EQ(journal[0][4].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[1][2], "A-01");
+  EXPECT_EQ(journal[1][3], "NR2");
+  EXPECT_EQ(journal[1][4], "ok");
+}
+
+TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
+  std::string held = StartBench("R1", "a");  // one radio, four units: the first job stays
+  ChildProcess first;
+  ASSERT_EQ(StartChild(FleetArgs(held), first), 0);
+  ASSERT_TRUE(ReadUntil(
+      first, [](const std::string& line) { return line.find(": A-01: ok") != std::string::npos; }));
+  std::string free = StartBench("R2", "b");
+  WriteFile("other.csv", "unit\nB-01\n");
+  std::string out;
+  EXPECT_EQ(RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet=" + ShellQuote(dir_ + "/other.csv") +
+                           " " + ShellQuote(kTemplate) + " --ports=" + held + "," + free + " 2>&1",
+                       &out),
+            0)
+      << out;
+  EXPECT_NE(out.find(held + ": cannot open " + held + ": in use by another program"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(free + ": B-01: ok"), std::string::npos) << out;
+  kill(first.pid, SIGINT);
+  EXPECT_EQ(WaitChild(first), 1);
+}
+
 TEST_F(FleetE2e, CtrlCEndsTheTransferUnderWayCleanlyAndRecordsIt) {
   // At the line rate a backup takes 14 s: time enough to stop it.
   std::string port = StartBench("R1", "a", {});

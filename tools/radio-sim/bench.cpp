@@ -10,6 +10,8 @@ namespace lmr {
 
 namespace {
 
+constexpr int kUnplugBlock = 20;  // the block of a write an unplugging radio leaves at
+
 bool TakeValue(const std::string& arg, const char* prefix, std::string& value) {
   std::string p = prefix;
   if (arg.rfind(p, 0) != 0) return false;
@@ -26,7 +28,10 @@ bool ParseRadios(const std::string& list, std::vector<BenchRadio>& radios) {
     BenchRadio radio;
     size_t colon = entry.find(':');
     radio.name = entry.substr(0, colon);
-    if (colon != std::string::npos && !ParseSimFault(entry.substr(colon + 1), radio.fault)) {
+    std::string fault = colon == std::string::npos ? "" : entry.substr(colon + 1);
+    if (fault == "unplug") {
+      radio.unplug = true;
+    } else if (!fault.empty() && !ParseSimFault(fault, radio.fault)) {
       return false;
     }
     radios.push_back(radio);
@@ -55,6 +60,7 @@ void PlugIn(Bench& bench, SimRadio& radio) {
   radio.name = next.name;
   if (next.fault != SimFault::None) radio.fault = next.fault;
   bench.present = true;
+  bench.silent = false;
   bench.writing = bench.wrote = bench.read_back = false;
 }
 
@@ -102,8 +108,15 @@ void BenchHandleFrame(Bench& bench, SimRadio& radio, const std::string& frame,
   if (!bench.present && request && now >= bench.back_at && bench.current < bench.radios.size()) {
     PlugIn(bench, radio);
   }
+  if (bench.present && bench.writing && command == kDataBlock &&
+      bench.radios[bench.current].unplug && radio.blocks_taken + 1 >= kUnplugBlock) {
+    bench.present = false;
+    bench.silent = true;
+    bench.back_at = now + bench.pause;
+    ++bench.current;
+  }
   if (!bench.present) {
-    out.push_back({frame});  // the cable's echo, and no radio behind it
+    if (!bench.silent) out.push_back({frame});  // the cable's echo, and no radio behind it
     return;
   }
   if (request) bench.writing = command == kCloneInRequest;

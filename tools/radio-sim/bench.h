@@ -15,6 +15,7 @@ namespace lmr {
 struct BenchRadio {
   std::string name;  // empty: the name in the memory
   SimFault fault = SimFault::None;
+  bool unplug = false;  // pulled out, cable and all, in the middle of a write
 };
 
 struct Bench {
@@ -26,13 +27,15 @@ struct Bench {
   // The radio on the cable, 0-based; radios.size() when none is left.
   size_t current = 0;
   bool present = true;
+  bool silent = false;     // not even the cable echoes (it left in the middle of a write)
   bool writing = false;    // a clone-in is in progress
   bool wrote = false;      // a new memory was taken
   bool read_back = false;  // and sent back since
   std::chrono::steady_clock::time_point back_at{};
 };
 
-// Takes --bench=NAME[:FAULT],... --bench-pause=MS and --bench-dir=DIR; false
+// Takes --bench=NAME[:FAULT],... (FAULT a --fault name, or unplug)
+// --bench-pause=MS and --bench-dir=DIR; false
 // when arg is none of them. error is set when one of them is malformed.
 bool ParseBenchOption(const std::string& arg, Bench& bench, bool& error);
 

@@ -38,8 +38,9 @@ constexpr const char* kUsage =
     "                  address-008, missing-3f0, noise, split, gap, hangup,\n"
     "                  bad-store (keeps the block at 0x050 of a send inverted)\n"
     "  --bench=NAME[:FAULT],...  radios plugged in one after another, each named\n"
-    "                  (empty: by its memory) and misbehaving as given; each leaves\n"
-    "                  once it took a new memory and sent it back\n"
+    "                  (empty: by its memory) and misbehaving as given (or, with\n"
+    "                  unplug, pulled out with the cable in the middle of a write);\n"
+    "                  each leaves once it took a new memory and sent it back\n"
     "  --bench-pause=MS  time without a radio between two (default 2000)\n"
     "  --bench-dir=DIR   save each radio's new memory there as N.cln\n";
 
