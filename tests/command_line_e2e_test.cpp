@@ -16,7 +16,8 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"--version", 0, "lmrconfig 1.0.0"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--read", 2, "needs a value"},
-      {"--trace=/nonexistent/dir/t.log --identify", 2, "cannot write the trace file"},
+      {"--trace=/nonexistent/dir/t.log --identify", 2,
+       "cannot write the trace file /nonexistent/dir/t.log: no such directory"},
       {"--definition=missing --sheet", 1, "No Initial File."},
       {"--sheet /nonexistent.cln", 1, "/nonexistent.cln"},
   };

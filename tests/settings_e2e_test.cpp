@@ -62,8 +62,8 @@ TEST(SettingsE2e, ARefusedImportLeavesTheFileByteIdentical) {
   std::string out;
   EXPECT_EQ(RunProgram("--import " + ShellQuote(settings) + " " + ShellQuote(file), &out), 1);
   EXPECT_EQ(out, settings +
-                     ":2: channels.02.receive-mhz: \"151.6251\" refused: not a value of this "
-                     "field\n");
+                     ":2: channels.02.receive-mhz: \"151.6251\" refused: not on the 5 or "
+                     "6.25 kHz step\n");
   EXPECT_EQ(ReadFile(file), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Dir()),
                           std::filesystem::directory_iterator()),

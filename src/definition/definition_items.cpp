@@ -53,16 +53,56 @@ void SkipSeparator(ItemReader& r) {
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kShownTokenBytes = 32;
+
+// A text editor's UTF-8 mark at the start would become part of the first item.
+void CheckStart(const ItemReader& r, const std::string& what) {
+  if (r.pos == 0 && r.text.starts_with(kByteOrderMark)) {
+    Fault(r, 0, "a UTF-8 byte-order mark before " + what + "; save the file without it");
+  }
+}
+
 void StartItem(ItemReader& r, const std::string& what) {
+  CheckStart(r, what);
   SkipBlanksAndLineEnds(r);
   if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what);
 }
 
+// A text item never holds a NUL byte; value was read from text at start.
+void CheckNoNul(const ItemReader& r, size_t start, std::string_view value,
+                const std::string& what) {
+  if (size_t nul = value.find('\0'); nul != std::string_view::npos) {
+    Fault(r, start + nul, "a NUL byte in " + what);
+  }
+}
+
 std::string Found(std::string_view token) {
-  return ", found \"" + std::string(token) + "\"";
+  return ", found \"" + ShownToken(token) + "\"";
 }
 
 }  // namespace
+
+std::string ShownToken(std::string_view token) {
+  std::string shown;
+  for (unsigned char c : token.substr(0, kShownTokenBytes)) {
+    if (c == '\\' || c == '"') {
+      shown += '\\';
+      shown += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      shown += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    }
+  }
+  if (token.size() > kShownTokenBytes) {
+    shown += "... (" + std::to_string(token.size()) + " bytes)";
+  }
+  return shown;
+}
 
 int16_t ReadInteger(ItemReader& r, const std::string& what) {
   StartItem(r, what);
@@ -120,11 +160,13 @@ std::string ReadString(ItemReader& r, const std::string& what) {
       Fault(r, r.pos, "expected a closing double quote for " + what);
     }
     value = r.text.substr(r.pos + 1, close - r.pos - 1);
+    CheckNoNul(r, r.pos + 1, value, what);
     r.pos = close + 1;
   } else {
     size_t start = r.pos;
     while (!AtItemEnd(r, false)) ++r.pos;
     value = r.text.substr(start, r.pos - start);
+    CheckNoNul(r, start, value, what);
     value.erase(value.find_last_not_of(' ') + 1);
   }
   SkipSeparator(r);
@@ -139,9 +181,11 @@ std::string ReadFixed(ItemReader& r, int width, const std::string& what) {
 
 std::string ReadLineItem(ItemReader& r, const std::string& what) {
   if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what);
+  CheckStart(r, what);
   size_t start = r.pos;
   while (r.pos < r.text.size() && LineEndLength(r) == 0) ++r.pos;
   std::string value(r.text.substr(start, r.pos - start));
+  CheckNoNul(r, start, value, what);
   r.pos += LineEndLength(r);
   return value;
 }

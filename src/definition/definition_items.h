@@ -1,6 +1,7 @@
 // The four item kinds of the definition file, read one after another from
 // its text: integers, strings, fixed-width strings and line items. Line ends
-// are CR LF or a bare LF; every other byte passes through untouched.
+// are CR LF or a bare LF; every other byte passes through untouched, but a
+// byte-order mark before the first item and a NUL byte in a text are faults.
 #pragma once
 
 #include <cstddef>
@@ -28,5 +29,10 @@ int16_t ReadIndex(ItemReader& reader, const std::string& what, int lo, int hi);
 std::string ReadString(ItemReader& reader, const std::string& what);
 std::string ReadFixed(ItemReader& reader, int width, const std::string& what);
 std::string ReadLineItem(ItemReader& reader, const std::string& what);
+
+// A token of the file as a fault line shows it: bytes outside printable
+// ASCII as \xNN, quote and backslash escaped, cut after 32 bytes with the
+// length added.
+std::string ShownToken(std::string_view token);
 
 }  // namespace lmr

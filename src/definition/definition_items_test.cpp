@@ -65,6 +65,7 @@ TEST(DefinitionItems, LineItemTakesTheRestOfTheLine) {
 }
 
 TEST(DefinitionItems, FaultsNameFileLineAndItem) {
+  using namespace std::string_literals;
   using Read = std::function<void(ItemReader&)>;
   const Read integer = [](ItemReader& r) { ReadInteger(r, "ScreenField 1 Width"); };
   const Read count = [](ItemReader& r) { ReadCount(r, "MenuHeader ItemCount"); };
@@ -96,6 +97,20 @@ TEST(DefinitionItems, FaultsNameFileLineAndItem) {
        "t.OVL:2: expected a closing double quote for SheetLine 12"},
       {"a\r\n  \r\n", string, "t.OVL:2: file ends before SheetLine 12"},
       {"a\r\n", line, "t.OVL:1: file ends before BannerText line 2"},
+      {"\xEF\xBB\xBF"
+       "2417\r\n",
+       string, "t.OVL:1: a UTF-8 byte-order mark before SheetLine 12; save the file without it"},
+      {"\xEF\xBB\xBF"
+       "banner\r\n",
+       line, "t.OVL:1: a UTF-8 byte-order mark before BannerText line 2; save the file without it"},
+      {"a\r\nb\r\n\"x\0y\""s, string, "t.OVL:3: a NUL byte in SheetLine 12"},
+      {"a\r\nb\0c"s, string, "t.OVL:2: a NUL byte in SheetLine 12"},
+      {"x\r\n\0"s, line, "t.OVL:2: a NUL byte in BannerText line 2"},
+      {"1\r\n\x82\xC9\t\"\\", integer,
+       "t.OVL:2: expected an integer for ScreenField 1 Width, found \"\\x82\\xC9\\x09\\\"\\\\\""},
+      {std::string(10000, '7'), integer,
+       "t.OVL:1: expected an integer from -32768 to 32767 for ScreenField 1 Width, found \"" +
+           std::string(32, '7') + "... (10000 bytes)\""},
   };
   for (const Case& c : cases) {
     ItemReader r{c.text, "t.OVL"};

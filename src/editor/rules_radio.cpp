@@ -11,8 +11,6 @@
 namespace lmr {
 namespace {
 
-constexpr std::string_view kLinkMark = "<-";
-
 bool IsCopyKey(const KeyCode& key) {
   return key == "#" || key == "=";
 }

@@ -360,4 +360,12 @@ std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record)
   return bits;
 }
 
+std::vector<int> CoveredAddresses(const ResolvedField& field, int record) {
+  std::vector<int> addresses;
+  for (const auto& [address, bit] : CoveredBits(field, record)) addresses.push_back(address);
+  std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+  return addresses;
+}
+
 }  // namespace lmr

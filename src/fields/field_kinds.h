@@ -44,6 +44,22 @@ enum class Role {
   kFlagRow,            // a row of on/off flags shown as digits
 };
 
+// What a transmit frequency or tone shows while it equals the receive one.
+inline constexpr std::string_view kLinkMark = "<-";
+
+// The receive role a transmit role stands for while it shows kLinkMark;
+// Role::kNone for every other role.
+constexpr Role LinkedRole(Role role) {
+  switch (role) {
+    case Role::kTransmitFrequency:
+      return Role::kReceiveFrequency;
+    case Role::kTransmitTone:
+      return Role::kReceiveTone;
+    default:
+      return Role::kNone;
+  }
+}
+
 // The rule that shows and edits a kind; the formatter and the editor each
 // dispatch on it.
 enum class Rule {
@@ -148,5 +164,8 @@ std::string_view ChoiceList(int kind, char radio_type);
 // The image bits, as (address, bit), that the rule of a resolved field reads
 // and writes; record is the field's line.
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& field, int record);
+
+// The addresses of those bits, each once, in order.
+std::vector<int> CoveredAddresses(const ResolvedField& field, int record);
 
 }  // namespace lmr

@@ -14,8 +14,9 @@
 namespace lmr {
 namespace {
 
-constexpr std::string_view kLinkMarkFrequency = "   <-";
-constexpr std::string_view kLinkMarkTone = " <-";
+// The column the link mark ends in, in a frequency and in a tone.
+constexpr int kFrequencyLinkColumn = 5;
+constexpr int kToneLinkColumn = 3;
 
 // What every rule reads: the resolved field, its kind and where it sits.
 struct Value {
@@ -171,7 +172,7 @@ std::string Frequency(const Value& v) {
   const ResolvedField& f = v.field;
   if (v.kind.role == Role::kTransmitFrequency &&
       SameFrequency(v.image(), f.address, f.length, f.bit_a)) {
-    return v.Left(kLinkMarkFrequency);
+    return v.Left(PadLeft(kFrequencyLinkColumn, kLinkMark));
   }
   return v.Left(ChannelFrequencyText(v.image(), f.address, f.length));
 }
@@ -179,7 +180,7 @@ std::string Frequency(const Value& v) {
 std::string Tone(const Value& v) {
   const ResolvedField& f = v.field;
   if (v.kind.role == Role::kTransmitTone && SameTone(v.image(), f.address)) {
-    return v.Left(kLinkMarkTone);
+    return v.Left(PadLeft(kToneLinkColumn, kLinkMark));
   }
   return v.Left(
       ToneText(v.image(), f.address, f.bit_a, f.bit_b, f.bit_c, v.source.radio_type, v.width));

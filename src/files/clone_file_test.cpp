@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/conversions.h"
+#include "platform/errors.h"
 #include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 
@@ -225,10 +226,11 @@ TEST_F(CloneFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(
       RunWithFileSizeLimit(
           512, [&] { return SaveCloneFile(PatternImage(2), Path(), kModel, kVersion, "Nname"); }),
-      61);
+      kErrFileSizeLimit);
   EXPECT_EQ(Get(), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-  EXPECT_EQ(SaveCloneFile(PatternImage(2), Path("nodir/X.CLN"), kModel, kVersion, ""), 53);
+  EXPECT_EQ(SaveCloneFile(PatternImage(2), Path("nodir/X.CLN"), kModel, kVersion, ""),
+            kErrPathNotFound);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string OpenFailureText(int error, const std::string& device) {
     case kErrDeviceUnavailable:
       return cannot + "in use by another program, or not a serial port";
     default:
-      return cannot + "error " + std::to_string(error);
+      return cannot + ErrorSentence(error);
   }
 }
 

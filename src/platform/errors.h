@@ -2,6 +2,8 @@
 // number n. Every platform operation returns one of them (0 on success).
 #pragma once
 
+#include <string>
+
 namespace lmr {
 
 enum ErrorNumber : int {
@@ -26,13 +28,36 @@ enum ErrorNumber : int {
   kErrPermissionDenied = 70,
   kErrDiskNotReady = 71,
   kErrMediaError = 72,
-  kErrPathAccess = 75,
+  kErrPathAccess = 75,  // the name is a directory
   kErrPathNotFound = 76,
   kErrTransferFailed = 77,
   kErrCloneFileInvalid = 78,
+
+  // Causes that share a message with one of the numbers above but need
+  // words of their own; MessageNumber gives the message they show.
+  kErrIsFifo = 101,
+  kErrIsDevice = 102,
+  kErrNotRegularFile = 103,
+  kErrFileTooLarge = 104,
+  kErrFileSizeLimit = 105,
+  kErrQuotaExceeded = 106,
+  kErrReadOnlyDisk = 107,
+  kErrCrossDevice = 108,
+  kErrNameLoop = 109,
 };
 
 // errno to error number, in one table.
 int ErrorFromErrno(int err);
+
+// The definition file's message number for an error number.
+int MessageNumber(int code);
+
+// What went wrong, in a few words ("no such directory"), and what to do
+// about it ("create it or choose another"; empty when nothing can be done).
+// Short enough for the status line after the definition's message.
+std::string ErrorWords(int code);
+std::string ErrorAdvice(int code);
+// "WORDS; ADVICE", for a line of its own.
+std::string ErrorSentence(int code);
 
 }  // namespace lmr

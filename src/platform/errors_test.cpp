@@ -3,22 +3,90 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+
+#include "platform/files.h"
 
 namespace lmr {
 namespace {
 
-TEST(ErrorFromErrno, MapsEachErrnoToItsNumber) {
+// Each errno the platform maps: the definition's message it shows and the
+// words that say what happened.
+TEST(ErrorFromErrno, EachMappedErrnoHasItsMessageAndWords) {
   struct Case {
     int err;
-    int expected;
+    int message;
+    const char* words;
   };
   const Case cases[] = {
-      {0, 0},       {ENOENT, 53}, {ENOTDIR, 76},   {EACCES, 70}, {EPERM, 70},
-      {EROFS, 70},  {ENOSPC, 61}, {EFBIG, 61},     {EIO, 57},    {EMFILE, 67},
-      {ENFILE, 67}, {ENXIO, 68},  {ENODEV, 68},    {EBUSY, 68},  {ENAMETOOLONG, 64},
-      {EINVAL, 64}, {EISDIR, 75}, {ETIMEDOUT, 24}, {EAGAIN, 57}, {ELOOP, 57},
+      {ENOENT, 53, "no such file"},
+      {ENOTDIR, 76, "no such directory"},
+      {EACCES, 70, "permission denied"},
+      {EPERM, 70, "permission denied"},
+      {EROFS, 70, "the disk is read-only"},
+      {ENOSPC, 61, "the disk is full"},
+      {EDQUOT, 61, "the disk quota is used up"},
+      {EFBIG, 61, "over the file-size limit"},
+      {EIO, 57, "input/output error"},
+      {EMFILE, 67, "too many files are open"},
+      {ENFILE, 67, "too many files are open"},
+      {ENXIO, 68, "device busy or not there"},
+      {ENODEV, 68, "device busy or not there"},
+      {EBUSY, 68, "device busy or not there"},
+      {ENAMETOOLONG, 64, "name too long or not allowed"},
+      {EINVAL, 64, "name too long or not allowed"},
+      {ELOOP, 64, "too many symbolic links"},
+      {EISDIR, 75, "a directory, not a file"},
+      {EXDEV, 57, "it is a mount point"},
+      {ENOMEM, 7, "not enough memory"},
+      {ETIMEDOUT, 24, "no answer in time"},
+      {EAGAIN, 57, "input/output error"},  // anything unmapped
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorFromErrno(c.err), c.expected) << "errno " << c.err;
+  for (const Case& c : cases) {
+    const int code = ErrorFromErrno(c.err);
+    EXPECT_EQ(MessageNumber(code), c.message) << "errno " << c.err;
+    EXPECT_EQ(ErrorWords(code), c.words) << "errno " << c.err;
+  }
+  EXPECT_EQ(ErrorFromErrno(0), kErrNone);
+}
+
+// Every number and cause the platform can return is said in words of its
+// own, never as a number, short enough to follow a message on the status
+// line beside its title.
+TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
+  std::set<std::string> seen;
+  for (int code :
+       {kErrCancelled,      kErrInvalidArgument,  kErrOutOfMemory,    kErrDeviceTimeout,
+        kErrDeviceFault,    kErrOutOfPaper,       kErrBadFileNumber,  kErrFileNotFound,
+        kErrBadFileMode,    kErrFileAlreadyOpen,  kErrDeviceIo,       kErrDiskFull,
+        kErrReadPastEnd,    kErrBadFileName,      kErrTooManyFiles,   kErrDeviceUnavailable,
+        kErrBufferOverflow, kErrPermissionDenied, kErrDiskNotReady,   kErrMediaError,
+        kErrPathAccess,     kErrPathNotFound,     kErrTransferFailed, kErrCloneFileInvalid,
+        kErrIsFifo,         kErrIsDevice,         kErrNotRegularFile, kErrFileTooLarge,
+        kErrFileSizeLimit,  kErrQuotaExceeded,    kErrReadOnlyDisk,   kErrCrossDevice,
+        kErrNameLoop}) {
+    const std::string words = ErrorWords(code);
+    EXPECT_EQ(words.find("error " + std::to_string(code)), std::string::npos) << code;
+    EXPECT_LE(words.size(), 29u) << words;
+    EXPECT_TRUE(seen.insert(words).second) << "words shared: " << words;
+    EXPECT_GE(MessageNumber(code), 1) << code;
+    EXPECT_LE(MessageNumber(code), 78) << code;
+    if (code <= 78) {
+      EXPECT_EQ(MessageNumber(code), code);
+    }
+  }
+}
+
+TEST(ErrorWords, SentenceAddsWhatToDo) {
+  EXPECT_EQ(ErrorSentence(kErrPathNotFound), "no such directory; create it or choose another");
+  EXPECT_EQ(ErrorSentence(kErrCancelled), "cancelled");
+  // The caps the file reader applies name themselves.
+  const std::string clone_cap = std::to_string(kMaxCloneFileBytes >> 10) + " KB";
+  const std::string definition_cap = std::to_string(kMaxDefinitionBytes >> 20) + " MB";
+  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(clone_cap), std::string::npos);
+  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(definition_cap), std::string::npos);
+  EXPECT_EQ(ErrorWords(999), "error 999");
+  EXPECT_EQ(MessageNumber(999), 999);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,10 @@ File::File(File&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       path(std::move(other.path)),
       buffer(std::move(other.buffer)),
+      line_start(other.line_start),
+      scanned(other.scanned),
+      max_bytes(other.max_bytes),
+      bytes_read(other.bytes_read),
       at_end(other.at_end) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -27,6 +33,10 @@ File& File::operator=(File&& other) noexcept {
     fd = std::exchange(other.fd, -1);
     path = std::move(other.path);
     buffer = std::move(other.buffer);
+    line_start = other.line_start;
+    scanned = other.scanned;
+    max_bytes = other.max_bytes;
+    bytes_read = other.bytes_read;
     at_end = other.at_end;
   }
   return *this;
@@ -55,6 +65,23 @@ int OpenDescriptor(const std::string& name, int flags) {
     fd = open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// 0 for a regular file, else the cause that names what it is.
+int RegularFileCause(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return kErrNone;
+  if (S_ISDIR(st.st_mode)) return kErrPathAccess;
+  if (S_ISFIFO(st.st_mode)) return kErrIsFifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kErrIsDevice;
+  return kErrNotRegularFile;
+}
+
+// A file that cannot be created because a directory on its way is missing.
+int CreateError(const std::string& name) {
+  if (errno != ENOENT) return LastError();
+  struct stat st;
+  std::string directory = DirectoryAndName(name).first;
+  return stat(directory.c_str(), &st) != 0 ? kErrPathNotFound : kErrFileNotFound;
 }
 
 }  // namespace
@@ -98,72 +125,138 @@ int OpenFile(const std::string& name, std::string_view mode, File& file) {
       return kErrNone;
   }
   if (file.fd >= 0) return kErrFileAlreadyOpen;
+  // Without blocking: a named pipe with no writer would hold the open for ever.
   std::string path = name;
-  int fd = OpenDescriptor(path, flags);
+  int fd = OpenDescriptor(path, flags | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT && flags == O_RDONLY) {
     path = ResolveNameIgnoringCase(name);
-    if (path != name) fd = OpenDescriptor(path, flags);
+    if (path != name) fd = OpenDescriptor(path, flags | O_NONBLOCK);
     if (fd < 0) errno = ENOENT;
   }
-  if (fd < 0) return LastError();
+  if (fd < 0) return flags & O_CREAT ? CreateError(path) : LastError();
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int cause = fstat(fd, &st) == 0 ? RegularFileCause(st) : LastError();
+  if (cause == kErrNone && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    cause = LastError();
+  }
+  if (cause != kErrNone) {
     close(fd);
-    return kErrPathAccess;
+    return cause;
   }
   file.fd = fd;
   file.path = path;
   file.buffer.clear();
+  file.line_start = 0;
+  file.scanned = 0;
+  file.max_bytes = -1;
+  file.bytes_read = 0;
   file.at_end = false;
   return kErrNone;
 }
+
+int OpenForReading(const std::string& name, int64_t max_bytes, File& file) {
+  if (int err = OpenFile(name, "I", file)) return err;
+  struct stat st;
+  if (fstat(file.fd, &st) != 0) {
+    int err = LastError();
+    CloseFile(file);
+    return err;
+  }
+  if (max_bytes >= 0 && st.st_size > max_bytes) {
+    CloseFile(file);
+    return kErrFileTooLarge;
+  }
+  file.max_bytes = max_bytes;
+  return kErrNone;
+}
+
+namespace {
+
+// Appends up to one chunk to the buffer; sets at_end at the file's end.
+int ReadChunk(File& file) {
+  char chunk[16384];
+  size_t want = sizeof chunk;
+  if (file.max_bytes >= 0) {
+    // One byte past the cap tells a file that grew from one that ends there.
+    int64_t room = file.max_bytes + 1 - file.bytes_read;
+    if (room <= 0) return kErrFileTooLarge;
+    if (room < static_cast<int64_t>(want)) want = static_cast<size_t>(room);
+  }
+  for (;;) {
+    ssize_t got = read(file.fd, chunk, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LastError();
+    if (got == 0) {
+      file.at_end = true;
+      return kErrNone;
+    }
+    file.bytes_read += got;
+    if (file.max_bytes >= 0 && file.bytes_read > file.max_bytes) return kErrFileTooLarge;
+    file.buffer.append(chunk, static_cast<size_t>(got));
+    return kErrNone;
+  }
+}
+
+}  // namespace
 
 int ReadLine(File& file, std::string& line, bool& eof) {
   line.clear();
   eof = false;
   if (file.fd < 0) return kErrBadFileNumber;
+  // Each byte is searched once: the scan resumes where the last one stopped.
   size_t newline;
-  while ((newline = file.buffer.find('\n')) == std::string::npos && !file.at_end) {
-    char chunk[4096];
-    ssize_t got = read(file.fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
+  for (;;) {
+    newline = file.buffer.find('\n', std::max(file.scanned, file.line_start));
+    if (newline != std::string::npos || file.at_end) break;
+    file.scanned = file.buffer.size();
+    if (file.line_start > 0 && file.line_start * 2 >= file.buffer.size()) {
+      file.buffer.erase(0, file.line_start);
+      file.scanned -= file.line_start;
+      file.line_start = 0;
     }
-    if (got == 0) {
-      file.at_end = true;
-    } else {
-      file.buffer.append(chunk, static_cast<size_t>(got));
-    }
+    if (int err = ReadChunk(file)) return err;
   }
   if (newline == std::string::npos) {
     // The last line may lack its line end.
-    if (file.buffer.empty()) {
+    if (file.line_start >= file.buffer.size()) {
       eof = true;
       return kErrNone;
     }
-    line.swap(file.buffer);
+    line.assign(file.buffer, file.line_start);
     file.buffer.clear();
+    file.line_start = 0;
   } else {
-    line.assign(file.buffer, 0, newline);
-    file.buffer.erase(0, newline + 1);
+    line.assign(file.buffer, file.line_start, newline - file.line_start);
+    file.line_start = newline + 1;
   }
+  file.scanned = file.line_start;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return kErrNone;
 }
 
-int WriteAll(File& file, std::string_view data) {
-  if (file.fd < 0) return kErrBadFileNumber;
+int WriteAllTo(int fd, std::string_view data, int timeout_ms) {
+  if (fd < 0) return kErrBadFileNumber;
   while (!data.empty()) {
-    ssize_t put = write(file.fd, data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
+    ssize_t put = write(fd, data.data(), data.size());
+    if (put > 0) {
+      data.remove_prefix(static_cast<size_t>(put));
+      continue;
     }
     if (put == 0) return kErrDiskFull;
-    data.remove_prefix(static_cast<size_t>(put));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return LastError();
+    pollfd out{fd, POLLOUT, 0};
+    int ready = poll(&out, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return LastError();
+    if (ready == 0) return kErrDeviceTimeout;
+    if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) return kErrDeviceIo;
   }
   return kErrNone;
+}
+
+int WriteAll(File& file, std::string_view data) {
+  return WriteAllTo(file.fd, data, -1);
 }
 
 int CloseFile(File& file) {
@@ -171,26 +264,23 @@ int CloseFile(File& file) {
   int result = close(file.fd) == 0 || errno == EINTR ? kErrNone : LastError();
   file.fd = -1;
   file.buffer.clear();
+  file.line_start = 0;
+  file.scanned = 0;
   file.at_end = false;
   return result;
 }
 
-int ReadWholeFile(const std::string& name, std::string& contents) {
+int ReadWholeFile(const std::string& name, std::string& contents, int64_t max_bytes) {
   contents.clear();
   File file;
-  if (int err = OpenFile(name, "I", file)) return err;
-  char chunk[16384];
-  for (;;) {
-    ssize_t got = read(file.fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int err = LastError();
+  if (int err = OpenForReading(name, max_bytes, file)) return err;
+  while (!file.at_end) {
+    if (int err = ReadChunk(file)) {
       contents.clear();
       return err;
     }
-    if (got == 0) break;
-    contents.append(chunk, static_cast<size_t>(got));
   }
+  contents.swap(file.buffer);
   return CloseFile(file);
 }
 
@@ -201,25 +291,112 @@ bool FileExists(const std::string& name) {
 
 namespace {
 
-// Creates a new, empty file beside target, under a hidden name nobody else uses.
-int CreateTemporary(const std::string& target, File& file) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long tag =
-      static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
+constexpr time_t kStaleAfterSeconds = 60;
+
+// ".NAME.DIGITS.tmp": the names CreateTemporary gives.
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < 1 + 1 + 1 + 1 + kEnd.size() || name[0] != '.' || !name.ends_with(kEnd)) {
+    return false;
+  }
+  name.remove_suffix(kEnd.size());
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < 2 || dot + 1 == name.size()) return false;
+  return std::all_of(name.begin() + dot + 1, name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes what saves into directory left when they were cut off: regular
+// files of this owner under a temporary name, untouched for a minute (a
+// save still running elsewhere keeps writing its own).
+void RemoveStaleTemporaries(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const time_t now = time(nullptr);
+  while (dirent* entry = readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime + kStaleAfterSeconds < now) {
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+  }
+  closedir(dir);
+}
+
+std::string TemporaryName(const std::string& target, unsigned long tag) {
   std::string base = DirectoryAndName(target).second.substr(0, 200);
   std::string prefix = target.substr(0, target.size() - DirectoryAndName(target).second.size());
+  return prefix + "." + base + "." + std::to_string(tag) + ".tmp";
+}
+
+unsigned long TemporaryTag() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
+}
+
+// Creates a new, empty file beside target, under a hidden name nobody else uses.
+int CreateTemporary(const std::string& target, File& file) {
+  unsigned long tag = TemporaryTag();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix + "." + base + "." + std::to_string(tag + attempt) + ".tmp";
+    std::string name = TemporaryName(target, tag + attempt);
     int fd = OpenDescriptor(name, O_WRONLY | O_CREAT | O_EXCL);
     if (fd >= 0) {
       file.fd = fd;
       file.path = name;
       return kErrNone;
     }
-    if (errno != EEXIST) return LastError();
+    if (errno != EEXIST) return CreateError(name);
   }
   return ErrorFromErrno(EEXIST);
+}
+
+// An unnamed file in target's directory; false where the file system has none.
+bool CreateUnnamed(const std::string& target, File& file) {
+#ifdef O_TMPFILE
+  int fd = OpenDescriptor(DirectoryAndName(target).first, O_WRONLY | O_TMPFILE);
+  if (fd < 0) return false;
+  file.fd = fd;
+  file.path.clear();
+  return true;
+#else
+  (void)target;
+  (void)file;
+  return false;
+#endif
+}
+
+// Gives the unnamed file a temporary name beside target.
+bool NameUnnamed(const std::string& target, File& file) {
+  const std::string own = "/proc/self/fd/" + std::to_string(file.fd);
+  unsigned long tag = TemporaryTag();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(target, tag + attempt);
+    int linked = linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+    if (linked != 0 && errno != EEXIST)
+      linked = linkat(file.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+#endif
+    if (linked == 0) {
+      file.path = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Writes contents into temp, flushed to disk; temp is closed after.
+int FillTemporary(File& temp, const struct stat* old, std::string_view contents) {
+  if (old != nullptr) {
+    // Best effort: some file systems (FAT on removable media) refuse both.
+    (void)!fchown(temp.fd, old->st_uid, old->st_gid);
+    (void)!fchmod(temp.fd, old->st_mode & 07777);
+  }
+  int err = WriteAll(temp, contents);
+  if (err == kErrNone && fsync(temp.fd) != 0 && errno != EINVAL) err = LastError();
+  return err;
 }
 
 }  // namespace
@@ -235,26 +412,35 @@ int WriteFileAtomically(const std::string& name, std::string_view contents) {
     }
   }
   bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return kErrPathAccess;
+  if (exists) {
+    if (int cause = RegularFileCause(st)) return cause;
+  }
   // A write-protected file stays protected, as it would against a plain open.
   if (exists && access(target.c_str(), W_OK) != 0) return LastError();
+  const std::string directory = DirectoryAndName(target).first;
+  RemoveStaleTemporaries(directory);
   File temp;
-  if (int err = CreateTemporary(target, temp)) return err;
-  if (exists) {
-    // Best effort: some file systems (FAT on removable media) refuse both.
-    (void)!fchown(temp.fd, st.st_uid, st.st_gid);
-    (void)!fchmod(temp.fd, st.st_mode & 07777);
+  int err = kErrNone;
+  if (CreateUnnamed(target, temp)) {
+    err = FillTemporary(temp, exists ? &st : nullptr, contents);
+    if (err == kErrNone && !NameUnnamed(target, temp)) {
+      CloseFile(temp);  // no way to name it here: a named temporary instead
+      err = kErrNone;
+    }
   }
-  int err = WriteAll(temp, contents);
-  if (err == kErrNone && fsync(temp.fd) != 0 && errno != EINVAL) err = LastError();
+  if (temp.path.empty() && err == kErrNone) {
+    CloseFile(temp);
+    err = CreateTemporary(target, temp);
+    if (err == kErrNone) err = FillTemporary(temp, exists ? &st : nullptr, contents);
+  }
   int close_err = CloseFile(temp);
   if (err == kErrNone) err = close_err;
   if (err == kErrNone && rename(temp.path.c_str(), target.c_str()) != 0) err = LastError();
   if (err != kErrNone) {
-    unlink(temp.path.c_str());
+    if (!temp.path.empty()) unlink(temp.path.c_str());
     return err;
   }
-  int dir_fd = OpenDescriptor(DirectoryAndName(target).first, O_RDONLY | O_DIRECTORY);
+  int dir_fd = OpenDescriptor(directory, O_RDONLY | O_DIRECTORY);
   if (dir_fd >= 0) {
     (void)fsync(dir_fd);
     close(dir_fd);

@@ -14,8 +14,12 @@ namespace lmr {
 // destruction.
 struct File {
   int fd = -1;
-  std::string path;      // the name actually opened
-  std::string buffer;    // read-ahead for ReadLine
+  std::string path;        // the name actually opened
+  std::string buffer;      // read-ahead for ReadLine
+  size_t line_start = 0;   // first byte of buffer not yet returned
+  size_t scanned = 0;      // bytes of buffer already searched for a line end
+  int64_t max_bytes = -1;  // what ReadLine may read in all; negative: no cap
+  int64_t bytes_read = 0;
   bool at_end = false;
   File() = default;
   File(const File&) = delete;
@@ -25,21 +29,42 @@ struct File {
   ~File();
 };
 
-// Opens by mode letter; any other letter opens nothing and returns 0. A name
-// opened for reading that does not exist as typed falls back to a file in
-// the same directory whose name matches ignoring case.
+// Size caps of the files read whole, far above any real one; ErrorAdvice
+// of kErrFileTooLarge names them.
+constexpr int64_t kMaxCloneFileBytes = 64 * 1024;
+constexpr int64_t kMaxDefinitionBytes = 4 * 1024 * 1024;
+
+// Opens by mode letter; any other letter opens nothing and returns 0. Only
+// regular files open, and the open never blocks: a directory gives 75, a
+// named pipe, a device or a socket its own cause (kErrIsFifo ...), a missing
+// directory on the way to a new file 76. A name opened for reading that does
+// not exist as typed falls back to a file in the same directory whose name
+// matches ignoring case.
 int OpenFile(const std::string& name, std::string_view mode, File& file);
-// Reads one line without its line end (CR LF or LF). eof is set when no line
-// was left to read.
+// OpenFile "I" for a file of at most max_bytes (kErrFileTooLarge otherwise,
+// also when it grows while being read).
+int OpenForReading(const std::string& name, int64_t max_bytes, File& file);
+// Reads one line without its line end (CR LF or LF), in time linear in the
+// line's length. eof is set when no line was left to read.
 int ReadLine(File& file, std::string& line, bool& eof);
 int WriteAll(File& file, std::string_view data);
 int CloseFile(File& file);
 
-// Reads a whole file (case-insensitive fallback as OpenFile "I").
-int ReadWholeFile(const std::string& name, std::string& contents);
+// The one write loop: writes all of data to fd; where fd is non-blocking and
+// full it waits up to timeout_ms (negative: without limit) for room, then
+// gives 24; a device that hangs up gives 57.
+int WriteAllTo(int fd, std::string_view data, int timeout_ms);
+
+// Reads a whole file of at most max_bytes (case-insensitive fallback as
+// OpenFile "I"); it is the definition file's reader.
+int ReadWholeFile(const std::string& name, std::string& contents,
+                  int64_t max_bytes = kMaxDefinitionBytes);
 // Writes a temporary file beside the target, flushes it to disk and renames
 // it over the target, keeping the target's permission bits. On failure the
-// target is untouched and no temporary file is left.
+// target is untouched and no temporary file is left. Where the file system
+// allows, the temporary has no name until it is complete, so a crash leaves
+// nothing; temporaries of earlier saves that were cut off (older than a
+// minute, same owner) are removed by the next save into the directory.
 int WriteFileAtomically(const std::string& name, std::string_view contents);
 
 // Name as typed when it exists, else the case-insensitive match in the same

@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/errors.h"
 #include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 
@@ -81,12 +85,59 @@ TEST_F(FilesTest, OpenFileByModeLetter) {
   EXPECT_FALSE(FileExists(Path("other")));
 }
 
-TEST_F(FilesTest, OpenFileRefusesDirectories) {
+// Nothing but a regular file opens, and no open blocks: a named pipe
+// without a writer, a device or a directory each gives its own cause.
+TEST_F(FilesTest, OpenFileTakesOnlyRegularFiles) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero-link").c_str()), 0);
+  struct Case {
+    std::string path;
+    int expected;
+  };
+  const Case cases[] = {
+      {dir_, kErrPathAccess},      {Path("fifo"), kErrIsFifo},
+      {"/dev/zero", kErrIsDevice}, {Path("zero-link"), kErrIsDevice},
+      {"/dev/null", kErrIsDevice}, {Path("missing"), kErrFileNotFound},
+  };
+  for (const Case& c : cases) {
+    File file;
+    EXPECT_EQ(OpenFile(c.path, "I", file), c.expected) << c.path;
+    EXPECT_EQ(file.fd, -1);
+    EXPECT_FALSE(FileExists(c.path)) << c.path;
+    std::string text = "old";
+    EXPECT_EQ(ReadWholeFile(c.path, text), c.expected) << c.path;
+    EXPECT_EQ(text, "");
+  }
   File file;
-  EXPECT_EQ(OpenFile(dir_, "I", file), 75);
+  EXPECT_EQ(OpenFile(dir_ + "/nodir/x", "O", file), kErrPathNotFound);
+  EXPECT_EQ(OpenFile(Path("fifo/x"), "O", file), kErrPathNotFound);
+}
+
+TEST_F(FilesTest, SizeCapsRefuseLargerFiles) {
+  Put("small", "abc\ndef\n");
+  std::string text;
+  EXPECT_EQ(ReadWholeFile(Path("small"), text, 8), 0);
+  EXPECT_EQ(text, "abc\ndef\n");
+  EXPECT_EQ(ReadWholeFile(Path("small"), text, 7), kErrFileTooLarge);
+  EXPECT_EQ(text, "");
+
+  // A sparse file of 100 MB is refused before anything is read.
+  {
+    File big;
+    ASSERT_EQ(OpenFile(Path("big"), "O", big), 0);
+    ASSERT_EQ(ftruncate(big.fd, 100LL << 20), 0);
+  }
+  File file;
+  EXPECT_EQ(OpenForReading(Path("big"), kMaxCloneFileBytes, file), kErrFileTooLarge);
   EXPECT_EQ(file.fd, -1);
-  EXPECT_FALSE(FileExists(dir_));
-  EXPECT_EQ(OpenFile(dir_ + "/nodir/x", "O", file), 53);
+  EXPECT_EQ(ReadWholeFile(Path("big"), text), kErrFileTooLarge);
+
+  // A file that grows past its cap while it is read stops at the cap.
+  ASSERT_EQ(OpenForReading(Path("small"), 8, file), 0);
+  { std::ofstream(Path("small"), std::ios::app) << "ghi\n"; }
+  std::string line;
+  bool eof = false;
+  EXPECT_EQ(ReadLine(file, line, eof), kErrFileTooLarge);
 }
 
 TEST_F(FilesTest, ReadingFallsBackToNameIgnoringCase) {
@@ -126,6 +177,7 @@ TEST_F(FilesTest, ReadLineTakesCrLfAndLf) {
       {"\r\n\n", {"", ""}},
       {"a\rb\n", {"a\rb"}},
       {long_line + "\r\n" + long_line, {long_line, long_line}},
+      {std::string(40000, 'y') + "\n" + "z", {std::string(40000, 'y'), "z"}},
   };
   for (const Case& c : cases) {
     Put("lines", c.contents);
@@ -170,8 +222,68 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"link.cln", "new.cln", "old.cln"}));
 
-  EXPECT_EQ(WriteFileAtomically(Path("nodir/x.cln"), "x"), 53);
-  EXPECT_EQ(WriteFileAtomically(dir_, "x"), 75);
+  EXPECT_EQ(WriteFileAtomically(Path("nodir/x.cln"), "x"), kErrPathNotFound);
+  EXPECT_EQ(WriteFileAtomically(dir_, "x"), kErrPathAccess);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(WriteFileAtomically(Path("fifo"), "x"), kErrIsFifo);
+}
+
+// What a save cut off by a crash left behind goes with the next save into
+// the directory; a temporary of a save still running, another file that
+// merely looks alike, and files of other names stay.
+TEST_F(FilesTest, NextSaveRemovesStaleTemporaries) {
+  const std::vector<std::string> stale = {".unit7.cln.123456.tmp", ".other.cln.9.tmp"};
+  const std::vector<std::string> kept = {".fresh.cln.77.tmp", ".x.tmp", ".a.b.tmp", "n.1.tmp",
+                                         "unit7.cln"};
+  for (const std::string& name : stale) Put(name, "complete copy");
+  for (const std::string& name : kept) Put(name, "other");
+  const timespec old_times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const std::string& name : stale) {
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), old_times, 0), 0);
+  }
+  ASSERT_EQ(utimensat(AT_FDCWD, Path(".x.tmp").c_str(), old_times, 0), 0);
+  ASSERT_EQ(WriteFileAtomically(Path("unit7.cln"), "new"), 0);
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(Get("unit7.cln"), "new");
+}
+
+// Saves killed at any point: the target is always the old or the new text
+// whole, and once their temporaries are stale the next save leaves none.
+TEST_F(FilesTest, SavesKilledMidwayLeaveNothingAfterTheNextSave) {
+  const std::string first(200000, 'a');
+  const std::string second(200000, 'b');
+  ASSERT_EQ(WriteFileAtomically(Path("t.cln"), first), 0);
+  for (int round = 0; round < 20; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      (void)!write(ready[1], "x", 1);
+      for (;;) WriteFileAtomically(Path("t.cln"), round % 2 ? first : second);
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(round * 500));
+    kill(pid, SIGKILL);
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string now = Get("t.cln");
+    EXPECT_TRUE(now == first || now == second) << "round " << round;
+  }
+  const timespec old_times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const std::string& name : Names()) {
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), old_times, 0), 0);
+  }
+  ASSERT_EQ(WriteFileAtomically(Path("t.cln"), "last"), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"t.cln"});
 }
 
 // Saving past the file-size limit must fail and leave the old file as it was.
@@ -180,7 +292,7 @@ TEST_F(FilesTest, FailedSaveLeavesOldFileAndNoTemporary) {
   Put("keep.cln", old);
   EXPECT_EQ(RunWithFileSizeLimit(
                 100, [&] { return WriteFileAtomically(Path("keep.cln"), std::string(5000, 'n')); }),
-            61);
+            kErrFileSizeLimit);
   EXPECT_EQ(Get("keep.cln"), old);
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.cln"});
 }

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/spawn.h"
 
 namespace lmr {
@@ -17,32 +18,12 @@ namespace {
 // How long a spooler may refuse its input before the job is given up.
 constexpr int kSpoolerTimeoutMs = 30000;
 
-int WriteFully(int fd, std::string_view data, int timeout_ms) {
-  while (!data.empty()) {
-    ssize_t n = write(fd, data.data(), data.size());
-    if (n > 0) {
-      data.remove_prefix(static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && timeout_ms > 0) {
-      pollfd out{fd, POLLOUT, 0};
-      int ready = poll(&out, 1, timeout_ms);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return kErrDeviceTimeout;
-      if (ready > 0) continue;
-    }
-    return ErrorFromErrno(errno);
-  }
-  return kErrNone;
-}
-
 // Printing to a file appends every line as it comes, so a failure shows at
 // the line that met it.
 int AppendToFile(const std::string& path, std::string_view data) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorFromErrno(errno);
-  int r = WriteFully(fd, data, 0);
+  int r = WriteAllTo(fd, data, 0);
   if (close(fd) != 0 && r == kErrNone) r = ErrorFromErrno(errno);
   return r;
 }
@@ -70,7 +51,7 @@ int RunSpooler(const std::string& job) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &kept);
   fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
-  int written = WriteFully(input[1], job, kSpoolerTimeoutMs);
+  int written = WriteAllTo(input[1], job, kSpoolerTimeoutMs);
   close(input[1]);
   sigaction(SIGPIPE, &kept, nullptr);
   if (written == kErrDeviceTimeout) kill(pid, SIGKILL);

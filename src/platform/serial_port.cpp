@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace lmr {
 
@@ -41,6 +42,8 @@ SerialPort::~SerialPort() {
 namespace {
 
 constexpr int kBitsPerByte = 11;  // start, 8 data, 2 stop
+// How long a device may refuse bytes before the write gives up.
+constexpr int kWriteTimeoutMs = 2000;
 
 speed_t SpeedCode(int speed) {
   switch (speed) {
@@ -160,21 +163,7 @@ int ReadWaiting(SerialPort& port, std::string& data) {
 }
 
 int WriteAll(SerialPort& port, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t put = write(port.fd, data.data(), data.size());
-    if (put > 0) {
-      data.remove_prefix(static_cast<size_t>(put));
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return ErrorFromErrno(errno);
-    pollfd out{port.fd, POLLOUT, 0};
-    int ready = poll(&out, 1, 2000);
-    if (ready == 0) return kErrDeviceTimeout;
-    if (ready < 0 && errno != EINTR) return ErrorFromErrno(errno);
-    if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) return kErrDeviceIo;
-  }
-  return 0;
+  return WriteAllTo(port.fd, data, kWriteTimeoutMs);
 }
 
 int DiscardInput(SerialPort& port) {

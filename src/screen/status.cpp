@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 
 namespace lmr {
@@ -13,20 +14,32 @@ namespace {
 constexpr int kMinCols = 80;
 constexpr int kMinRows = 25;
 
+// "ERROR: " and the definition's message for the code.
 std::string ErrorText(const Ui& ui, int code) {
+  const int number = MessageNumber(code);
   std::string message;
-  if (ui.messages != nullptr && code <= kMessageCount) message = (*ui.messages)[code];
+  if (ui.messages != nullptr && number <= kMessageCount) message = (*ui.messages)[number];
   return "ERROR: " + PadRight(24, message);
 }
 
+// What follows the message: the operation's own reason, else the words of a
+// cause the message alone does not tell apart (a named pipe, a read-only
+// disk ...).
+std::string ErrorReason(const Ui& ui) {
+  if (!ui.error_reason.empty()) return ui.error_reason;
+  if (MessageNumber(ui.error_code) != ui.error_code) return ErrorWords(ui.error_code);
+  return "";
+}
+
 // A message that may need the whole row: the title gives way to it, and
-// what does not fit is cut.
+// what does not fit is cut. Like every status text it leaves the row's last
+// cell alone, so the status text that follows it covers all it wrote.
 void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (bg > 8 && !ui.rich_display) bg -= 8;
   d.SetColour(fg, bg);
-  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols));
+  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols - 1));
   d.PrintAt(d.rows, 1, line);
   d.SetColour(7, 0);
   const int shown = static_cast<int>(line.size());
@@ -34,9 +47,8 @@ void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   if (shown + title + 2 <= d.cols) {
     d.Print(std::string(d.cols - shown - title - 1, ' '));
     d.PrintAt(d.rows, d.cols - title, ui.status_title);
-    d.Print(" ");
-  } else if (shown < d.cols) {
-    d.Print(std::string(d.cols - shown, ' '));
+  } else if (shown < d.cols - 1) {
+    d.Print(std::string(d.cols - 1 - shown, ' '));
   }
   d.cursor = saved;
 }
@@ -56,8 +68,8 @@ void SetError(Ui& ui, int code) {
 void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
-  if (ui.error_code > 0 && !ui.error_reason.empty()) {
-    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ui.error_reason);
+  if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
+    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
   } else if (ui.error_code > 0) {
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
   } else if (!ui.notice.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/conversions.h"
+#include "platform/errors.h"
 #include "testing/memory_console.h"
 
 namespace lmr {
@@ -15,6 +16,7 @@ struct StatusFixture : ::testing::Test {
     ui.console = &console;
     ui.menu_path = "6100";
     messages[53] = PadRight(24, "File not found");
+    messages[75] = PadRight(24, "Path/file access error");
     ui.messages = &messages;
   }
 
@@ -48,10 +50,21 @@ TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
   EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
   EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), 0xF0);
 
-  // The title gives way to a long reason, which is cut at the edge.
+  // The title gives way to a long reason, which is cut before the row's
+  // last cell, the one no status text writes.
   ui.error_reason = std::string(60, 'r');
   ShowStatus(ui, "NONAME.CLN");
-  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 80));
+  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 79) + " ");
+  // So the status text after it leaves nothing of it behind.
+  const std::string plain = "NONAME.CLN" + std::string(80 - 10 - 5 - 1, ' ') + "TITLE ";
+  ClearError(ui);
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), plain);
+  ui.notice = std::string(90, 'n');
+  ShowStatus(ui, "NONAME.CLN");
+  ClearError(ui);
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), plain);
 
   ClearError(ui);
   EXPECT_EQ(ui.error_reason, "");
@@ -88,6 +101,18 @@ TEST_F(StatusFixture, ErrorShowsItsMessageInErrorColours) {
     EXPECT_EQ(ui.display.AttrAt(25, 75), 0x07);
     EXPECT_EQ(ui.error_code, 53);  // stays until an operation clears it
   }
+}
+
+// A cause shows the message of its number, then its own words.
+TEST_F(StatusFixture, ACauseShowsItsWordsAfterTheMessage) {
+  ShowStatus(ui, "LMR-24 Programmer");
+  ui.error_code = kErrIsFifo;
+  ShowStatus(ui, "");
+  const std::string text = "ERROR: Path/file access error - a named pipe, not a file";
+  EXPECT_EQ(Row(25), text + std::string(80 - text.size() - 18, ' ') + "LMR-24 Programmer ");
+  ui.error_reason = "the link's own";
+  ShowStatus(ui, "");
+  EXPECT_EQ(Row(25).substr(0, 46), "ERROR: Path/file access error - the link's own");
 }
 
 TEST_F(StatusFixture, ShortMessageAfterLongOneLeavesNothingBehind) {

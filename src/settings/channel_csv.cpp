@@ -39,7 +39,7 @@ std::vector<Channel> Channels(const SettingsModel& model, bool reserve_mode) {
   std::vector<Channel> channels;
   int code = 0;
   for (const SettingField& f : model.fields) {
-    if (f.role == ChannelRole::kReceiveFrequency && (reserve_mode || !f.reserve_only)) {
+    if (f.role == Role::kReceiveFrequency && (reserve_mode || !f.reserve_only)) {
       code = f.code;
       break;
     }
@@ -52,25 +52,25 @@ std::vector<Channel> Channels(const SettingsModel& model, bool reserve_mode) {
     c.record = f.record;
     const int index = static_cast<int>(i);
     switch (f.role) {
-      case ChannelRole::kName:
+      case Role::kName:
         c.name = index;
         break;
-      case ChannelRole::kReceiveFrequency:
+      case Role::kReceiveFrequency:
         c.receive = index;
         break;
-      case ChannelRole::kTransmitFrequency:
+      case Role::kTransmitFrequency:
         c.transmit = index;
         break;
-      case ChannelRole::kReceiveTone:
+      case Role::kReceiveTone:
         c.receive_tone = index;
         break;
-      case ChannelRole::kTransmitTone:
+      case Role::kTransmitTone:
         c.transmit_tone = index;
         break;
-      case ChannelRole::kPower:
+      case Role::kPowerLevel:
         c.power = index;
         break;
-      case ChannelRole::kNone:
+      default:  // not a column of the channel list
         break;
     }
   }

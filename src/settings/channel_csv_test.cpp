@@ -97,7 +97,7 @@ TEST(ChannelCsv, ExportedAndImportedBackGivesTheChannelBytes) {
         EXPECT_EQ(Value(other, f.key), value) << name << " " << f.key;
         if (Trim(value) == "OFF" || value == "INHIBIT") continue;
         const ScreenField& field = def.screens[f.code - 60].fields[f.field];
-        for (int a : ReachedAddresses(
+        for (int a : CoveredAddresses(
                  ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record)) {
           EXPECT_EQ(other.bytes[a], original.bytes[a]) << name << " " << f.key << " at " << a;
         }
@@ -176,8 +176,8 @@ TEST(ChannelCsv, RowsTheRadioCannotHoldAreRefusedAndNothingIsSaved) {
   EXPECT_EQ(Import(image, csv),
             "C:3: location 2: Tone \"Cross\": the channel holds only \"\" (none), Tone, TSQL and "
             "DTCS\n"
-            "C:4: location 3: Frequency \"146.521000\" refused: not a value of this field\n"
-            "C:5: location 4: Tone \"TSQL\" refused: not a value of this field\n"
+            "C:4: location 3: Frequency \"146.521000\" refused: not on the 5 or 6.25 kHz step\n"
+            "C:5: location 4: Tone \"TSQL\" refused: not a CTCSS tone\n"
             "C:6: location 25 is beyond the channels (1 to 24)\n"
             "C:7: location 5: Duplex \"x\" is not one of \"\", +, -, split, off\n"
             "C:8: location 1: listed on line 2 already\n"

@@ -1,5 +1,6 @@
 #include "settings/field_entry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <optional>
@@ -69,17 +70,24 @@ class Keyboard {
     const ScreenField& field = FieldOf(def_, f);
     ui_.menu_path = std::to_string(f.code);
     ui_.display.MoveTo(1, 1);
+    ui_.notice.clear();
     console_.Script(press.typed);
     EditContext ctx{ui_, image, def_};
     EditField(ctx, field.field_kind, f.record, PadRight(field.width, Shown(def_, image, f)),
               press.first);
     console_.Script({});
+    if (why_.empty()) why_ = ui_.notice;
   }
+
+  // The first reason the editor gave for refusing or limiting an entry, as
+  // the status line shows it ("TEXT: why"); "" when it gave none.
+  const std::string& Why() const { return why_; }
 
  private:
   const Definition& def_;
   ScriptConsole console_;
   Ui ui_;
+  std::string why_;
 };
 
 std::deque<KeyCode> Characters(std::string_view text) {
@@ -243,7 +251,13 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, bool r
   }
   if (!best) {
     if (!other.empty()) return {false, false, "the field takes it as \"" + other + "\""};
-    return {false, false, "not a value of this field" + ListHint(def, f)};
+    // The editor's own reason, without the text it repeats and without the
+    // keys it points the screen's user to.
+    std::string why = keyboard.Why();
+    if (const size_t colon = why.find(": "); colon != std::string::npos) why.erase(0, colon + 2);
+    why = why.substr(0, std::min(why.find("; "), why.find(" (")));
+    if (why.empty()) why = "not a value of this field";
+    return {false, false, why + ListHint(def, f)};
   }
   if (best->result == before) return {true, false, ""};
   image = best->image;

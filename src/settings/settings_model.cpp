@@ -139,14 +139,14 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
       s.code = code;
       s.record = r;
       s.field = f;
-      s.role = ChannelRoleOf(resolved.kind);
+      s.role = KindOf(resolved.kind).role;
       s.reserve_only = reserve_only;
       model.fields.push_back(s);
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
-      const ChannelRole linked = LinkedRole(model.fields[i].role);
-      if (linked == ChannelRole::kNone) continue;
+      const Role linked = LinkedRole(model.fields[i].role);
+      if (linked == Role::kNone) continue;
       for (size_t j = first; j < model.fields.size(); ++j) {
         if (model.fields[j].role == linked) {
           model.fields[i].partner = static_cast<int>(j);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "definition/definition.h"
-#include "settings/field_roles.h"
+#include "fields/field_kinds.h"
 
 namespace lmr {
 
@@ -20,7 +20,7 @@ struct SettingField {
   int code = 0;    // the edit screen, 61-66
   int record = 0;  // 0-based body line
   int field = 0;   // 0-based index into the screen's fields
-  ChannelRole role = ChannelRole::kNone;
+  Role role = Role::kNone;
   int partner = -1;           // the field a link mark stands for, or -1
   bool reserve_only = false;  // its screen is offered only in reserve mode
 };

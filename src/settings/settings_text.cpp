@@ -36,7 +36,7 @@ std::string TrimSpaceRight(std::string_view text) {
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
   const ScreenField& field = def.screens[f.code - 60].fields[f.field];
   const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
-  for (int a : ReachedAddresses(r, f.record)) {
+  for (int a : CoveredAddresses(r, f.record)) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
   }
 }

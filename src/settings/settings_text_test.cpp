@@ -82,7 +82,7 @@ TEST(SettingsText, ImportOfAnExportGivesItsBytesWhereTheFieldsReachAndKeepsTheRe
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const SettingField& f = model.fields[i];
     const ScreenField& field = def.screens[f.code - 60].fields[f.field];
-    for (int a : ReachedAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
+    for (int a : CoveredAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
                                   f.record)) {
       readers[a].push_back(static_cast<int>(i));
     }
@@ -195,7 +195,7 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
       "no equals \x1b[2J sign\n"
       "general.squelch-level.value = 0.1234\n";
   EXPECT_EQ(Refusals(ImportSettings(model, def, false, image, text)),
-            "S:4: channels.01.receive-mhz: \"151.6251\" refused: not a value of this field\n"
+            "S:4: channels.01.receive-mhz: \"151.6251\" refused: not on the 5 or 6.25 kHz step\n"
             "S:5: channels.01.name: \"TWICE\" refused: the key is set on line 3 already\n"
             "S:6: nonsense.key: \"1\" refused: unknown key\n"
             "S:7: general.home-channel.value: \"30\" refused: the field takes it as \"24\"\n"

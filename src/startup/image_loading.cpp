@@ -11,7 +11,8 @@ int LoadDefaultImage(CloneImage& image, const Definition& def, const Settings& s
     return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type, announce);
   };
   int r = load(settings.image_name);
-  if (r != 0 && !settings.image_name.empty() && settings.image_name[0] != '/') {
+  // Only a name that is not there is looked for among the data files.
+  if (r == kErrFileNotFound && !settings.image_name.empty() && settings.image_name[0] != '/') {
     r = load(FindDataFile(settings.program_dir, settings.image_name));
   }
   return r;

@@ -106,7 +106,7 @@ int RunReadBatch(const Definition& def, const Settings& settings, const std::str
   FileHeader header = FileHeaderFields(batch.image, def.radio_type);
   if (int err = SaveCloneFile(batch.image, file, header.model, header.version, header.comment);
       err != 0) {
-    return Fail("cannot save " + file + ": " + FileErrorText(err));
+    return Fail("cannot save " + file + ": " + ErrorSentence(err));
   }
   return 0;
 }
@@ -116,7 +116,7 @@ int RunWriteBatch(const Definition& def, const Settings& settings, const std::st
   NormalizeImage(image, def.model_code);
   if (int err = LoadCloneFile(image, file, def.model_code, def.model_version, def.radio_type);
       err != 0) {
-    return Fail("cannot load " + file + ": " + FileErrorText(err));
+    return Fail("cannot load " + file + ": " + ErrorSentence(err));
   }
   ProgressBar bar;
   WriteHooks hooks;

@@ -141,7 +141,7 @@ struct Writer {
     int saved = SaveCloneFile(before, path, header.model, header.version, header.comment);
     lock.unlock();
     if (saved != 0) {
-      return Fail(saved, "cannot save the backup " + path + ": " + FileErrorText(saved) +
+      return Fail(saved, "cannot save the backup " + path + ": " + ErrorSentence(saved) +
                              "; nothing was sent");
     }
     out.backup_path = path;
@@ -212,23 +212,6 @@ std::string WriteSuccessText(const WriteOutcome& outcome, const Definition& def,
   std::string name = outcome.radio_name.empty() ? "the radio" : outcome.radio_name;
   return std::string(verified ? "programmed and verified " : "programmed ") + name + " (" +
          ModelName(def) + ") in " + seconds + " s";
-}
-
-std::string FileErrorText(int error) {
-  switch (error) {
-    case kErrFileNotFound:
-      return "no such file";
-    case kErrPathNotFound:
-      return "no such directory";
-    case kErrPermissionDenied:
-      return "permission denied";
-    case kErrDiskFull:
-      return "the disk is full";
-    case kErrCloneFileInvalid:
-      return "not a valid clone file for this radio model";
-    default:
-      return "error " + std::to_string(error);
-  }
 }
 
 }  // namespace lmr

@@ -57,8 +57,6 @@ std::string FreePath(const std::string& dir, const std::string& name);
 std::string BackupFileName(std::string_view name_text, std::string_view model_code,
                            std::time_t when);
 
-// A file operation's error number in words: "no such file", "the disk is full".
-std::string FileErrorText(int error);
 
 // "programmed and verified DISPATCH (LMR-24) in 41.2 s".
 std::string WriteSuccessText(const WriteOutcome& outcome, const Definition& def, bool verified);

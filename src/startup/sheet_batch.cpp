@@ -6,6 +6,7 @@
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "sheet/print.h"
 #include "startup/image_loading.h"
 
@@ -21,11 +22,13 @@ int LoadImage(CloneImage& image, const Definition& def, const Settings& settings
   return LoadCloneFile(image, file, def.model_code, def.model_version, def.radio_type);
 }
 
+// "PATH: MESSAGE (WORDS; ADVICE)": the definition's message, then the words.
 std::string ErrorLine(const Definition& def, const std::string& path, int code) {
+  const int number = MessageNumber(code);
   std::string message =
-      code >= 1 && code <= kMessageCount ? Cp437ToUtf8(Trim(def.messages[code])) : "";
-  if (message.empty()) message = "error " + std::to_string(code);
-  return path + ": " + message;
+      number >= 1 && number <= kMessageCount ? Cp437ToUtf8(Trim(def.messages[number])) : "";
+  if (message.empty()) return path + ": " + ErrorSentence(code);
+  return path + ": " + message + " (" + ErrorSentence(code) + ")";
 }
 
 }  // namespace

@@ -123,8 +123,12 @@ TEST_F(SheetBatch, UnloadableFileGivesOneLineAndStatus1) {
     std::string line;
   };
   const Case cases[] = {
-      {Path("missing.cln"), Path("missing.cln") + ": File not found\n"},
-      {Path("bad.cln"), Path("bad.cln") + ": Bad clone file\n"},
+      {Path("missing.cln"),
+       Path("missing.cln") + ": File not found (no such file; check the name and the directory)\n"},
+      {Path("bad.cln"), Path("bad.cln") +
+                            ": Bad clone file (wrong model or damaged file; choose a clone "
+                            "file of this radio model)\n"},
+      {dir_, dir_ + ": a directory, not a file; name a file\n"},
   };
   for (const Case& c : cases) {
     std::string out, err;

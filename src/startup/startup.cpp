@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "fleet/fleet_command.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -58,10 +60,12 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
   return s;
 }
 
-// The definition file's text; false (after the report) when it is missing.
+// The definition file's text; false (after the report) when it cannot be read.
 bool ReadDefinitionText(const Settings& s, std::string& text) {
-  if (ReadWholeFile(FindDataFile(s.program_dir, s.definition_name), text) == 0) return true;
-  std::fputs("No Initial File.\n", stderr);
+  const std::string path = FindDataFile(s.program_dir, s.definition_name);
+  const int err = ReadWholeFile(path, text, kMaxDefinitionBytes);
+  if (err == 0) return true;
+  std::fprintf(stderr, "No Initial File. %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
   return false;
 }
 
@@ -243,7 +247,10 @@ int RunProgram(int argc, char** argv) {
     return 2;
   }
   if (!cl.trace_file.empty() && !std::ofstream(cl.trace_file, std::ios::app)) {
-    std::fprintf(stderr, "lmrconfig: cannot write the trace file %s\n", cl.trace_file.c_str());
+    // Creating a file fails with ENOENT only when its directory is missing.
+    const int err = errno == ENOENT ? kErrPathNotFound : ErrorFromErrno(errno);
+    std::fprintf(stderr, "lmrconfig: cannot write the trace file %s: %s\n", cl.trace_file.c_str(),
+                 ErrorSentence(err).c_str());
     return 2;
   }
   Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
