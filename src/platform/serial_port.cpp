@@ -42,6 +42,7 @@ SerialPort::~SerialPort() {
 namespace {
 
 constexpr int kBitsPerByte = 11;  // start, 8 data, 2 stop
+
 // How long a device may refuse bytes before the write gives up.
 constexpr int kWriteTimeoutMs = 2000;
 
