@@ -46,6 +46,8 @@ struct TransferDetail {
 // Silence on the line that ends an operation.
 inline constexpr std::chrono::milliseconds kLinkTimeout{2000};
 
+struct SerialPort;
+
 // Where and how the link talks: the program maps its own settings onto this.
 struct LinkSettings {
   std::string device;
@@ -53,6 +55,7 @@ struct LinkSettings {
   bool reserve_mode = false;  // send from address 0 instead of 16
   std::string trace_file{};   // appends one line per frame when set
   std::chrono::milliseconds timeout = kLinkTimeout;
+  SerialPort* open_port = nullptr;  // a port the caller holds open, used instead of device
 };
 
 struct TransferContext {
