@@ -205,12 +205,12 @@ struct Transfer {
         return Fail(TransferFault::UnexpectedFrame);
       }
       if (!ImageIsValid(work, model_code)) return Fail(TransferFault::Incomplete);
-      if (ctx.raw_receive) {
-        auto missing = std::find(received.begin(), received.end(), false);
-        if (missing != received.end()) {
-          detail.address = static_cast<int>(missing - received.begin()) * kBlockSize;
-          return Fail(TransferFault::MissingBlock);
-        }
+      // A block that never came would leave the image's old bytes standing
+      // as if the radio held them.
+      auto missing = std::find(received.begin(), received.end(), false);
+      if (missing != received.end()) {
+        detail.address = static_cast<int>(missing - received.begin()) * kBlockSize;
+        return Fail(TransferFault::MissingBlock);
       }
       code = kCompleted;
       return;

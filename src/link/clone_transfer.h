@@ -68,8 +68,8 @@ struct TransferContext {
   std::function<bool()> cancel{};
   int cancel_fd = -1;  // readable when cancel may have turned true; -1 if none
   // ReceiveImage keeps the radio's bytes as they came instead of normalising
-  // them, and completes only with every block: for backups and read-back
-  // comparisons.
+  // them: for backups and read-back comparisons. Every receive completes only
+  // with every block.
   bool raw_receive = false;
 };
 
