@@ -39,7 +39,7 @@ class FileDialogE2e : public ::testing::Test {
 };
 
 TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
-  ASSERT_TRUE(session_.WaitFor("NONAME.CLN", 10000));
+  ASSERT_TRUE(session_.WaitFor("NONAME.CLN"));
 
   // Saving to new names asks nothing.
   for (std::string name : {"first", "second"}) {

@@ -9,6 +9,11 @@
 
 namespace lmr::e2e {
 
+// How long a wait for a state lasts before the test fails: long enough for
+// a sanitizer build on a machine loaded by parallel tests and builds; a
+// passing test never waits it out.
+inline constexpr int kWaitMs = 30000;
+
 class TmuxSession {
  public:
   // Starts command (run through the shell in directory) in a window of
@@ -34,13 +39,13 @@ class TmuxSession {
   std::string Cursor() const;
   std::string Screen() const;
   // Polls the screen until it contains text; false after timeout_ms.
-  bool WaitFor(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitFor(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the screen no longer contains text.
-  bool WaitGone(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitGone(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the bottom row (the status line) begins with text.
-  bool WaitForStatus(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitForStatus(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the program has ended.
-  bool WaitForExit(int timeout_ms = 10000) const;
+  bool WaitForExit(int timeout_ms = kWaitMs) const;
   bool Running() const;
 
  private:
@@ -50,7 +55,7 @@ class TmuxSession {
 using TempDir = TempDirectory;
 
 // Polls done() until it is true; false after timeout_ms.
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 10000);
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);
 
 std::string ShellQuote(const std::string& text);
 // The whole contents of a file ("" when it cannot be read).
