@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/temp_directory.h"
@@ -38,6 +39,9 @@ class TmuxSession {
   // The cursor's column and row.
   std::string Cursor() const;
   std::string Screen() const;
+  // Each key once the screen shows what the key before it brought (a menu
+  // opening, a prompt): {key, text} pairs; false when a text did not come.
+  bool Steps(const std::vector<std::pair<std::string, std::string>>& steps);
   // Polls the screen until it contains text; false after timeout_ms.
   bool WaitFor(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the screen no longer contains text.
