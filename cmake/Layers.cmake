@@ -11,6 +11,7 @@ set(LMR_LAYERS
   "widgets"
   "editor menus browser link"
   "sheet settings"
+  "fleet"
   "startup")
 
 # Upward includes still waiting for their owner's change: "file include" pairs.

@@ -81,12 +81,8 @@ TEST_F(BoundedInputs, ScreenShowsWhatTheStartAndLoadedFilesAre) {
 
   // The file prompt's Load, each name typed key by key.
   for (const char* name : {"zero.cln", "big.cln"}) {
-    session.Keys({"Escape"});
-    ASSERT_TRUE(session.WaitFor("Screens")) << session.Screen();
-    session.Keys({"F"});
-    ASSERT_TRUE(session.WaitFor("Load file")) << session.Screen();
-    session.Keys({"L"});
-    ASSERT_TRUE(session.WaitFor("FILE: ")) << session.Screen();
+    ASSERT_TRUE(session.Steps({{"Escape", "Screens"}, {"F", "Load file"}, {"L", "FILE: "}}))
+        << session.Screen();
     const std::string typed = name;
     for (size_t i = 0; i < typed.size(); ++i) {
       session.Keys({typed.substr(i, 1)});

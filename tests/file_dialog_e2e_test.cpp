@@ -14,13 +14,10 @@ namespace {
 
 class FileDialogE2e : public ::testing::Test {
  protected:
-  // The program drops keys that arrive before it waits, so every key waits
-  // for the screen to show what the one before did.
+  // Every key waits for the screen to show what the one before did, so a
+  // failure names the step that did not come.
   void OpenFileMenu() {
-    session_.Keys({"Escape"});
-    ASSERT_TRUE(session_.WaitFor("Screens"));
-    session_.Keys({"F"});
-    ASSERT_TRUE(session_.WaitFor("Load file"));
+    ASSERT_TRUE(session_.Steps({{"Escape", "Screens"}, {"F", "Load file"}})) << session_.Screen();
   }
   void OpenPrompt(const std::string& key) {
     session_.Keys({key});
@@ -39,7 +36,7 @@ class FileDialogE2e : public ::testing::Test {
 };
 
 TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
-  ASSERT_TRUE(session_.WaitFor("NONAME.CLN", 10000));
+  ASSERT_TRUE(session_.WaitFor("NONAME.CLN"));
 
   // Saving to new names asks nothing.
   for (std::string name : {"first", "second"}) {
@@ -56,12 +53,9 @@ TEST_F(FileDialogE2e, SaveLoadAndSaveOverAnExistingFile) {
   // Loading through the listing: "*.CLN" opens it, first.CLN comes first.
   OpenFileMenu();
   OpenPrompt("L");
-  session_.Keys({"Enter"});
-  ASSERT_TRUE(session_.WaitFor("first   .CLN")) << session_.Screen();
-  session_.Keys({"Enter"});
-  ASSERT_TRUE(session_.WaitFor("/first.CLN")) << session_.Screen();
-  session_.Keys({"Enter"});
-  ASSERT_TRUE(session_.WaitFor("FIRST.CLN")) << session_.Screen();
+  ASSERT_TRUE(
+      session_.Steps({{"Enter", "first   .CLN"}, {"Enter", "/first.CLN"}, {"Enter", "FIRST.CLN"}}))
+      << session_.Screen();
 
   // Saving over it asks; No keeps the file, Yes replaces it.
   const std::string marker = "left alone\n";

@@ -34,12 +34,7 @@ TEST(ScreenEdit, ReceiveFrequencyToneStepAndSave) {
   ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
   s.Keys({"Space"});  // the receive tone steps from 67.0 to the next tone
   ASSERT_TRUE(s.WaitFor(" 69.3")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"f"});
-  ASSERT_TRUE(s.WaitFor("Load file")) << s.Screen();
-  s.Keys({"s"});
-  ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"f", "Load file"}, {"s", "FILE:"}})) << s.Screen();
   s.Keys({"Enter"});  // a new file: saved without a question
   const std::string path = dir.path + "/EDIT.CLN";
   ASSERT_TRUE(WaitUntil([&] { return !ReadFile(path).empty(); })) << s.Screen();
@@ -75,29 +70,19 @@ TEST(ScreenRadio, ReceiveThenSendAgainstTheSimulator) {
   ASSERT_TRUE(ReadChildLine(sim, port, 10000));
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"i"});  // the radio's identity, shown until a key
   EXPECT_TRUE(s.WaitFor("Option: ")) << s.Screen();
   ASSERT_TRUE(s.WaitFor("Version: 1.0")) << s.Screen();
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitGone("Version: 1.0")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"r"});  // receive: the image is clean, so no question
   ASSERT_TRUE(s.WaitFor("SITE-B1")) << s.Screen();
   ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
   ASSERT_TRUE(s.TypeMovingCursor("453.5")) << s.Screen();
-  s.Keys({"Enter"});
-  ASSERT_TRUE(s.WaitFor("453.50000")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Enter", "453.50000"}, {"Escape", "Screens"}, {"r", "Identity"}}))
+      << s.Screen();
   s.Keys({"s"});  // send; a key while it runs would cancel it
   ASSERT_TRUE(s.WaitForStatus("programmed and verified")) << s.Screen();  // back from the send
   EXPECT_FALSE(ReadFile(received).empty());

@@ -53,10 +53,7 @@ TEST_P(ScreenSendFaultTest, StatusLineNamesTheReasonAndNothingIsSent) {
   std::string args = c.type_n ? TypeNArguments(dir.path) : "";
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port) + args, dir.path, 140, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"s"});  // send; no key while it runs
   ASSERT_TRUE(s.WaitForStatus(std::string("ERROR: Radio transfer failed - ") + c.reason))
       << s.Screen();
@@ -93,10 +90,7 @@ TEST(ScreenSend, AReadBackThatDiffersNamesTheAddressesAndTheBackup) {
   ASSERT_TRUE(ReadChildLine(sim, port, 10000));
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 200, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"s"});
   ASSERT_TRUE(s.WaitForStatus(
       "ERROR: Radio transfer failed - read back differs at 0x050 0x051 0x052 0x053"))

@@ -69,12 +69,7 @@ TEST(ScreenView, TheUnsavedChangesMarkComesAndGoes) {
   ASSERT_TRUE(s.KeysMovingCursor({"Right"})) << s.Screen();
   s.Keys({"Space"});  // the receive frequency: inhibit
   ASSERT_TRUE(s.WaitForStatus("MARK.CLN *")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"f"});
-  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
-  s.Keys({"s"});
-  ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"f", "Save file"}, {"s", "FILE:"}})) << s.Screen();
   s.Keys({"Enter"});  // a new file: saved without a question
   ASSERT_TRUE(WaitUntil([&] { return !ReadFile(dir.path + "/MARK.CLN").empty(); }));
   ASSERT_TRUE(WaitUntil([&] { return StatusLine(s).find('*') == std::string::npos; }))
@@ -98,17 +93,11 @@ TEST(ScreenView, AfterAReceiveTheSaveProposesTheRadiosName) {
   std::ofstream(dir.path + "/SITE_B_UHF.CLN") << "taken\n";
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " UNIT1 --com1=" + ShellQuote(port), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitForStatus("UNIT1.CLN")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"r"});
-  ASSERT_TRUE(s.WaitFor("Identity")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"r"});  // receive: the image is clean, so no question
   ASSERT_TRUE(s.WaitFor("SITE-B1")) << s.Screen();
   ASSERT_TRUE(s.WaitForStatus("SITE_B_UHF-2.CLN")) << "a name of its own:\n" << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"f"});
-  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"f", "Save file"}})) << s.Screen();
   s.Keys({"s"});
   EXPECT_TRUE(s.WaitFor("FILE: SITE_B_UHF-2.CLN")) << s.Screen();
 }

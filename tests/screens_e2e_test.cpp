@@ -17,10 +17,7 @@ void WalkEveryScreen(int cols, int rows) {
     const char* shows;
   } screens[] = {{"t", "Code"}, {"a", "Call"}, {"k", "Key"}, {"g", "General"}, {"c", "DISPATCH"}};
   for (const auto& screen : screens) {
-    s.Keys({"Escape"});
-    ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-    s.Keys({"s"});
-    ASSERT_TRUE(s.WaitFor("Code Table")) << s.Screen();
+    ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"s", "Code Table"}})) << s.Screen();
     s.Keys({screen.key});
     EXPECT_TRUE(s.WaitFor(screen.shows)) << screen.key << "\n" << s.Screen();
   }

@@ -40,10 +40,7 @@ TEST(SheetCommand, DefaultImageMatchesPrintAll) {
   const std::string printed_path = dir.path + "/printed.txt";
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --print-to=printed.txt", dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Print")) << s.Screen();
-  s.Keys({"p"});
-  ASSERT_TRUE(s.WaitFor("All screens")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Print"}, {"p", "All screens"}})) << s.Screen();
   s.Keys({"a"});
   std::string printed;
   ASSERT_TRUE(WaitUntil([&] {
@@ -82,10 +79,7 @@ TEST(SheetCommand, PrinterErrorsShowOnTheStatusLine) {
   for (const auto& c : cases) {
     TmuxSession s(c.command, dir.path, 80, 25);
     ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-    s.Keys({"Escape"});
-    ASSERT_TRUE(s.WaitFor("Print")) << s.Screen();
-    s.Keys({"p"});
-    ASSERT_TRUE(s.WaitFor("This screen")) << s.Screen();
+    ASSERT_TRUE(s.Steps({{"Escape", "Print"}, {"p", "This screen"}})) << s.Screen();
     s.Keys({"t"});
     EXPECT_TRUE(s.WaitFor(c.message)) << c.command << "\n" << s.Screen();
     s.Keys({"Escape"});

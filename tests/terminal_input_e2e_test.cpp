@@ -37,12 +37,7 @@ TEST(TerminalInput, APastedPathIsStoredWhole) {
   const std::string target = dir.path + "/fleet-b/unit-7.cln";
   TmuxSession s(ShellQuote(LMR_PROGRAM), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
-  s.Keys({"Escape"});
-  ASSERT_TRUE(s.WaitFor("Screens")) << s.Screen();
-  s.Keys({"f"});
-  ASSERT_TRUE(s.WaitFor("Save file")) << s.Screen();
-  s.Keys({"s"});
-  ASSERT_TRUE(s.WaitFor("FILE:")) << s.Screen();
+  ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"f", "Save file"}, {"s", "FILE:"}})) << s.Screen();
   s.Paste(target);
   s.Keys({"Enter"});
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(target); })) << s.Screen();

@@ -120,6 +120,14 @@ bool TmuxSession::TypeMovingCursor(const std::string& text) {
   return true;
 }
 
+bool TmuxSession::Steps(const std::vector<std::pair<std::string, std::string>>& steps) {
+  for (const auto& [key, shows] : steps) {
+    Keys({key});
+    if (!WaitFor(shows)) return false;
+  }
+  return true;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done()) {

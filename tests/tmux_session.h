@@ -3,11 +3,17 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/temp_directory.h"
 
 namespace lmr::e2e {
+
+// How long a wait for a state lasts before the test fails: long enough for
+// a sanitizer build on a machine loaded by parallel tests and builds; a
+// passing test never waits it out.
+inline constexpr int kWaitMs = 30000;
 
 class TmuxSession {
  public:
@@ -33,14 +39,17 @@ class TmuxSession {
   // The cursor's column and row.
   std::string Cursor() const;
   std::string Screen() const;
+  // Each key once the screen shows what the key before it brought (a menu
+  // opening, a prompt): {key, text} pairs; false when a text did not come.
+  bool Steps(const std::vector<std::pair<std::string, std::string>>& steps);
   // Polls the screen until it contains text; false after timeout_ms.
-  bool WaitFor(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitFor(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the screen no longer contains text.
-  bool WaitGone(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitGone(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the bottom row (the status line) begins with text.
-  bool WaitForStatus(const std::string& text, int timeout_ms = 10000) const;
+  bool WaitForStatus(const std::string& text, int timeout_ms = kWaitMs) const;
   // Polls until the program has ended.
-  bool WaitForExit(int timeout_ms = 10000) const;
+  bool WaitForExit(int timeout_ms = kWaitMs) const;
   bool Running() const;
 
  private:
@@ -50,7 +59,7 @@ class TmuxSession {
 using TempDir = TempDirectory;
 
 // Polls done() until it is true; false after timeout_ms.
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 10000);
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);
 
 std::string ShellQuote(const std::string& text);
 // The whole contents of a file ("" when it cannot be read).

@@ -1,6 +1,7 @@
 #include "link/clone_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -49,8 +50,10 @@ struct Transfer {
   std::string request_payload;  // model code and version as four bytes
   TransferDetail& detail;
   CloneImage work;  // receives into a copy, committed on completion
+  std::array<bool, kImageSize / kBlockSize> received{};  // blocks of work from the radio
   std::function<void(std::string_view)> trace;
-  SerialPort port;
+  SerialPort own_port;
+  SerialPort& port = ctx.link.open_port != nullptr ? *ctx.link.open_port : own_port;
   std::string pending;
   std::string last_sent;
   Clock::time_point start = Clock::now();
@@ -155,6 +158,7 @@ struct Transfer {
     }
     if (mode != TransferMode::ReceiveImage) return Fail(TransferFault::UnexpectedFrame);
     WriteBytes(work, detail.address, std::string_view(record).substr(3, kBlockSize));
+    received[detail.address / kBlockSize] = true;
     Progress();
     ++counter;
     ++detail.blocks;
@@ -201,6 +205,13 @@ struct Transfer {
         return Fail(TransferFault::UnexpectedFrame);
       }
       if (!ImageIsValid(work, model_code)) return Fail(TransferFault::Incomplete);
+      // A block that never came would leave the image's old bytes standing
+      // as if the radio held them.
+      auto missing = std::find(received.begin(), received.end(), false);
+      if (missing != received.end()) {
+        detail.address = static_cast<int>(missing - received.begin()) * kBlockSize;
+        return Fail(TransferFault::MissingBlock);
+      }
       code = kCompleted;
       return;
     }
@@ -215,6 +226,14 @@ struct Transfer {
     } else {
       Fail(TransferFault::TimedOut);
     }
+  }
+
+  // The length of the frame the exchange waits for next.
+  size_t ExpectedFrameLength() const {
+    if (mode == TransferMode::SendImage || echo_pending) return last_sent.size();  // its echo
+    if (mode == TransferMode::ReadIdentity) return 26;                             // the reply
+    // A data block, or the end frame once the whole memory has come.
+    return detail.blocks < kImageSize / kBlockSize ? 46 : 6;
   }
 
   // Drops input until none is waiting.
@@ -264,7 +283,8 @@ struct Transfer {
       if (code != 0 || HasFrame(pending)) continue;
       auto left =
           std::chrono::ceil<std::chrono::milliseconds>(reference + ctx.link.timeout - Clock::now());
-      WaitResult ready = WaitReadable(port, cancel_fd, std::max<int>(0, left.count() + 1));
+      WaitResult ready = WaitReadable(port, cancel_fd, std::max<int>(0, left.count() + 1),
+                                      FrameBytesMissing(pending, ExpectedFrameLength()));
       if (ready.error != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = ready.error;
@@ -307,7 +327,9 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   out = TransferDetail{};
   Transfer t(mode, ctx, model_code, model_version, out);
   if (t.trace) t.trace(std::string("# ") + ModeName(mode) + " on " + ctx.link.device);
-  if (int err = OpenSerialPort(ctx.link.device, ctx.link.speed, t.port); err != 0) {
+  int err =
+      ctx.link.open_port != nullptr ? 0 : OpenSerialPort(ctx.link.device, ctx.link.speed, t.port);
+  if (err != 0) {
     t.Fail(TransferFault::PortOpen);
     out.error = err;
   } else {
@@ -315,7 +337,7 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
     DiscardInput(t.port);
     t.Run(RequestCommand(mode));
   }
-  CloseSerialPort(t.port);
+  CloseSerialPort(t.own_port);
   int result = t.code == 1 ? 1 : t.code == kCompleted ? 0 : 77;
   if (result == 0) out.fault = TransferFault::None;
   if (result == 0 && mode == TransferMode::ReceiveImage) {

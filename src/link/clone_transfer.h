@@ -30,6 +30,7 @@ enum class TransferFault {
   BadBlock,           // a data block failed its checks: address
   UnexpectedFrame,    // a frame that does not belong here
   Incomplete,         // the radio's end frame left the image without its marker
+  MissingBlock,       // a raw receive ended without the block at address
   TimedOut,           // no frame for the time-out after blocks
 };
 
@@ -45,6 +46,8 @@ struct TransferDetail {
 // Silence on the line that ends an operation.
 inline constexpr std::chrono::milliseconds kLinkTimeout{2000};
 
+struct SerialPort;
+
 // Where and how the link talks: the program maps its own settings onto this.
 struct LinkSettings {
   std::string device;
@@ -52,6 +55,7 @@ struct LinkSettings {
   bool reserve_mode = false;  // send from address 0 instead of 16
   std::string trace_file{};   // appends one line per frame when set
   std::chrono::milliseconds timeout = kLinkTimeout;
+  SerialPort* open_port = nullptr;  // a port the caller holds open, used instead of device
 };
 
 struct TransferContext {
@@ -64,7 +68,8 @@ struct TransferContext {
   std::function<bool()> cancel{};
   int cancel_fd = -1;  // readable when cancel may have turned true; -1 if none
   // ReceiveImage keeps the radio's bytes as they came instead of normalising
-  // them: for backups and read-back comparisons.
+  // them: for backups and read-back comparisons. Every receive completes only
+  // with every block.
   bool raw_receive = false;
 };
 

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"count-8", kRx, TransferFault::BadBlock, 0x050, 5},
                       FaultCase{"address-008", kRx, TransferFault::BadBlock, 0x008, 5},
                       FaultCase{"missing-3f0", kRx, TransferFault::Incomplete, -1, 63},
+                      FaultCase{"dead-050", kRx, TransferFault::MissingBlock, 0x050, 63},
                       FaultCase{"gap", kRx, TransferFault::TimedOut, -1, 10},
                       FaultCase{"gap", kTx, TransferFault::TimedOut, -1, 9},
                       FaultCase{"hangup", kRx, TransferFault::PortFailed},

@@ -18,6 +18,33 @@ bool HasFrame(std::string_view pending) {
          pending.find(kFrameEnd, start + 1) != std::string_view::npos;
 }
 
+int FrameBytesMissing(std::string_view pending, size_t expected) {
+  size_t start = pending.find(kFrameStart);
+  std::string_view frame = start == std::string_view::npos ? "" : pending.substr(start);
+  constexpr size_t kHeader = 5;  // FE FE, two addresses, the command
+  size_t length = expected;
+  if (frame.size() >= 2 && frame[1] != kFrameStart) return 1;
+  if (frame.size() < kHeader) {
+    return frame.size() < length ? static_cast<int>(length - frame.size()) : 1;
+  }
+  switch (static_cast<uint8_t>(frame[4])) {
+    case kIdentityRequest:
+    case kCloneOutRequest:
+    case kCloneInRequest:
+      length = kHeader + 4 + 1;
+      break;
+    case kIdentityReply:
+      length = kHeader + 20 + 1;
+      break;
+    case kDataBlock:
+      length = kHeader + 2 * (kBlockSize + 4) + 1;
+      break;
+    default:
+      return 1;
+  }
+  return frame.size() < length ? static_cast<int>(length - frame.size()) : 1;
+}
+
 bool TakeFrame(std::string& pending, std::string& frame) {
   size_t start = pending.find(kFrameStart);
   if (start == std::string::npos) return false;

@@ -35,6 +35,10 @@ inline std::string ComputerFrame(uint8_t command, std::string_view payload = {})
 bool TakeFrame(std::string& pending, std::string& frame);
 // True when pending holds a complete frame.
 bool HasFrame(std::string_view pending);
+// Bytes still to come before the next frame in pending can be whole: by its
+// command's usual length once that has come, by expected (the length of the
+// frame the exchange waits for) before; at least 1.
+int FrameBytesMissing(std::string_view pending, size_t expected);
 
 // Address (high, low), count, data and a checksum that makes the record's
 // bytes sum to 0 modulo 256.

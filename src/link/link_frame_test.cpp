@@ -33,6 +33,35 @@ TEST(LinkFrameTest, TakeFrameDropsNoiseAndWaitsForTheFrameEnd) {
   }
 }
 
+TEST(LinkFrameTest, BytesMissingCountsTowardsTheFrameBegunByItsCommand) {
+  const std::string block =
+      BlockFrame(kComputerAddress, kRadioAddress, BlockRecord(0x10, std::string(16, 'x')));
+  const std::string reply =
+      MakeFrame(kComputerAddress, kRadioAddress, kIdentityReply, std::string(20, 'n'));
+  const std::string request = ComputerFrame(kCloneInRequest, std::string("\x12\x34\x00\x01", 4));
+  struct Case {
+    std::string pending;
+    size_t expected;
+    int missing;
+  } cases[] = {
+      {"", 46, 46},          // the frame waited for, when nothing has come
+      {"\x55\xAA", 10, 10},  // noise does not count
+      {"\xFE", 6, 5},
+      {"\x55\xFE\xFE\xEF", 26, 23},      // from its start on
+      {block.substr(0, 1 + 5), 10, 40},  // the command overrules the expectation
+      {block.substr(0, 45), 46, 1},
+      {reply.substr(0, 7), 46, 19},
+      {request.substr(0, 5), 46, 5},
+      {"\xFE\xFE\xEE\xEF\xE5", 46, 1},
+      {std::string("\xFE\x00\xEE", 3), 46, 1},  // not a frame start after all
+      {"\xFE\xFE\xEE\xEF\x99", 46, 1},          // an unknown command
+      {"\xFE\xFE\xEE", 2, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameBytesMissing(c.pending, c.expected), c.missing) << SpacedHex(c.pending);
+  }
+}
+
 TEST(LinkFrameTest, BlockRecordsSumToZeroAndTravelAsUpperCaseHex) {
   std::string data(16, '\0');
   for (int i = 0; i < 16; ++i) data[i] = static_cast<char>(0xF0 + i);

@@ -84,6 +84,9 @@ std::string TransferFailureText(const TransferDetail& detail, const std::string&
       return "unexpected frame from the radio " + after + kDash + "check the cable and try again";
     case TransferFault::Incomplete:
       return "the radio ended " + after + " without a complete memory image";
+    case TransferFault::MissingBlock:
+      return "the radio left out the block at " + AddressText(detail.address) + kDash +
+             "check the cable and try again";
     case TransferFault::TimedOut:
       return "time-out " + after + ": nothing came for " + Seconds(timeout) + " s" + kDash +
              "is the radio still connected?";

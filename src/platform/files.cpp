@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "platform/errors.h"
@@ -293,16 +294,17 @@ namespace {
 
 constexpr time_t kStaleAfterSeconds = 60;
 
-// ".NAME.DIGITS.tmp": the names CreateTemporary gives.
+// Temporaries are ".NAME" kTag "DIGITS.tmp": a form distinct enough that no
+// file of the user's or of another program is taken for one.
+constexpr std::string_view kTag = ".lmrconfig-";
+
 bool IsTemporaryName(std::string_view name) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() < 1 + 1 + 1 + 1 + kEnd.size() || name[0] != '.' || !name.ends_with(kEnd)) {
-    return false;
-  }
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kEnd)) return false;
   name.remove_suffix(kEnd.size());
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < 2 || dot + 1 == name.size()) return false;
-  return std::all_of(name.begin() + dot + 1, name.end(),
+  size_t tag = name.rfind(kTag);
+  if (tag == std::string_view::npos || tag < 2 || tag + kTag.size() == name.size()) return false;
+  return std::all_of(name.begin() + tag + kTag.size(), name.end(),
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -327,7 +329,7 @@ void RemoveStaleTemporaries(const std::string& directory) {
 std::string TemporaryName(const std::string& target, unsigned long tag) {
   std::string base = DirectoryAndName(target).second.substr(0, 200);
   std::string prefix = target.substr(0, target.size() - DirectoryAndName(target).second.size());
-  return prefix + "." + base + "." + std::to_string(tag) + ".tmp";
+  return prefix + "." + base + std::string(kTag) + std::to_string(tag) + ".tmp";
 }
 
 unsigned long TemporaryTag() {
@@ -391,7 +393,8 @@ bool NameUnnamed(const std::string& target, File& file) {
 int FillTemporary(File& temp, const struct stat* old, std::string_view contents) {
   if (old != nullptr) {
     // Best effort: some file systems (FAT on removable media) refuse both.
-    (void)!fchown(temp.fd, old->st_uid, old->st_gid);
+    // Another user's file becomes ours, but keeps its group where we are in it.
+    if (fchown(temp.fd, old->st_uid, old->st_gid) != 0) (void)!fchown(temp.fd, -1, old->st_gid);
     (void)!fchmod(temp.fd, old->st_mode & 07777);
   }
   int err = WriteAll(temp, contents);
@@ -409,6 +412,15 @@ int WriteFileAtomically(const std::string& name, std::string_view contents) {
     if (char* real = realpath(name.c_str(), nullptr)) {
       target = real;
       std::free(real);
+    } else {
+      // A link to a file not there yet: follow it link by link.
+      for (int depth = 0; lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++depth) {
+        std::error_code error;
+        std::filesystem::path to = std::filesystem::read_symlink(target, error);
+        if (error || depth == 40) return ErrorFromErrno(error ? error.value() : ELOOP);
+        target = to.is_absolute() ? to.string()
+                                  : (std::filesystem::path(target).parent_path() / to).string();
+      }
     }
   }
   bool exists = stat(target.c_str(), &st) == 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -217,10 +218,22 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
   ASSERT_EQ(lstat(Path("link.cln").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(Get("old.cln"), "through");
+  // So does a link to a file not yet there; one into a missing directory
+  // saves nothing.
+  ASSERT_EQ(symlink("later.cln", Path("ahead.cln").c_str()), 0);
+  EXPECT_EQ(WriteFileAtomically(Path("ahead.cln"), "first"), 0);
+  EXPECT_EQ(Get("later.cln"), "first");
+  ASSERT_EQ(symlink(Path("gone/x.cln").c_str(), Path("away.cln").c_str()), 0);
+  EXPECT_EQ(WriteFileAtomically(Path("away.cln"), "lost"), kErrPathNotFound);
+  for (const char* link : {"ahead.cln", "away.cln"}) {
+    ASSERT_EQ(lstat(Path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
 
   std::vector<std::string> names = Names();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"link.cln", "new.cln", "old.cln"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ahead.cln", "away.cln", "later.cln", "link.cln",
+                                             "new.cln", "old.cln"}));
 
   EXPECT_EQ(WriteFileAtomically(Path("nodir/x.cln"), "x"), kErrPathNotFound);
   EXPECT_EQ(WriteFileAtomically(dir_, "x"), kErrPathAccess);
@@ -229,19 +242,28 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
 }
 
 // What a save cut off by a crash left behind goes with the next save into
-// the directory; a temporary of a save still running, another file that
-// merely looks alike, and files of other names stay.
+// the directory; a temporary of a save still running, other files that
+// merely look alike (old ones of the same owner too) and files of other
+// names stay.
 TEST_F(FilesTest, NextSaveRemovesStaleTemporaries) {
-  const std::vector<std::string> stale = {".unit7.cln.123456.tmp", ".other.cln.9.tmp"};
-  const std::vector<std::string> kept = {".fresh.cln.77.tmp", ".x.tmp", ".a.b.tmp", "n.1.tmp",
+  const std::vector<std::string> stale = {".unit7.cln.lmrconfig-123456.tmp",
+                                          ".other.cln.lmrconfig-9.tmp"};
+  const std::vector<std::string> kept = {".fresh.cln.lmrconfig-77.tmp",
+                                         ".x.tmp",
+                                         ".a.b.tmp",
+                                         "n.1.tmp",
+                                         ".notes.2024.tmp",
+                                         ".other.cln.9.tmp",
+                                         ".a.lmrconfig-.tmp",
+                                         ".a.lmrconfig-1x.tmp",
                                          "unit7.cln"};
   for (const std::string& name : stale) Put(name, "complete copy");
   for (const std::string& name : kept) Put(name, "other");
   const timespec old_times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
-  for (const std::string& name : stale) {
+  for (const std::string& name : Names()) {
+    if (name.find("fresh") != std::string::npos) continue;
     ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), old_times, 0), 0);
   }
-  ASSERT_EQ(utimensat(AT_FDCWD, Path(".x.tmp").c_str(), old_times, 0), 0);
   ASSERT_EQ(WriteFileAtomically(Path("unit7.cln"), "new"), 0);
   std::vector<std::string> names = Names();
   std::sort(names.begin(), names.end());
@@ -303,6 +325,34 @@ TEST_F(FilesTest, WriteProtectedFileIsNotReplaced) {
   chmod(Path("ro.cln").c_str(), 0444);
   EXPECT_EQ(WriteFileAtomically(Path("ro.cln"), "new"), 70);
   EXPECT_EQ(Get("ro.cln"), "old");
+}
+
+// Saving another user's file in a shared directory, as a member of its
+// group: the file becomes the saver's, but keeps its group and its bits.
+TEST_F(FilesTest, SavingAnotherUsersFileKeepsItsGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  constexpr gid_t kOwnGroup = 41001, kSharedGroup = 41002;
+  constexpr uid_t kOtherUser = 41003;
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  Put("fleet.cln", "old");
+  ASSERT_EQ(chown(Path("fleet.cln").c_str(), 0, kSharedGroup), 0);
+  ASSERT_EQ(chmod(Path("fleet.cln").c_str(), 0664), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const gid_t groups[] = {kOwnGroup, kSharedGroup};
+    if (setgroups(2, groups) != 0 || setgid(kOwnGroup) != 0 || setuid(kOtherUser) != 0) _exit(99);
+    _exit(WriteFileAtomically(Path("fleet.cln"), "new"));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Get("fleet.cln"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(Path("fleet.cln").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, kSharedGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST_F(FilesTest, FileMovesOwnership) {

@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "platform/errors.h"
@@ -17,13 +19,18 @@
 namespace lmr {
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), exclusive(std::exchange(other.exclusive, false)) {}
+    : fd(std::exchange(other.fd, -1)),
+      exclusive(std::exchange(other.exclusive, false)),
+      speed(std::exchange(other.speed, 0)),
+      pace(std::exchange(other.pace, {})) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
   if (this != &other) {
     CloseSerialPort(*this);
     fd = std::exchange(other.fd, -1);
     exclusive = std::exchange(other.exclusive, false);
+    speed = std::exchange(other.speed, 0);
+    pace = std::exchange(other.pace, {});
   }
   return *this;
 }
@@ -33,6 +40,8 @@ SerialPort::~SerialPort() {
 }
 
 namespace {
+
+constexpr int kBitsPerByte = 11;  // start, 8 data, 2 stop
 
 // How long a device may refuse bytes before the write gives up.
 constexpr int kWriteTimeoutMs = 2000;
@@ -80,6 +89,8 @@ int OpenSerialPort(const std::string& device, int speed, SerialPort& port) {
   if (fd < 0) return ErrorFromErrno(errno);
   SerialPort opened;
   opened.fd = fd;
+  opened.speed = speed;
+  opened.pace.last_data = std::chrono::steady_clock::now();
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? kErrDeviceUnavailable : ErrorFromErrno(errno);
   }
@@ -106,17 +117,50 @@ void CloseSerialPort(SerialPort& port) {
   port.exclusive = false;
 }
 
+namespace {
+
+// Notes what a read took. Woken by the port, a paced line has brought one
+// byte; a read of more than the line could carry since the bytes before
+// shows a far end faster than the line (a pseudo-terminal, say).
+void NotePace(SerialPort& port, int taken) {
+  SerialPort::Pace& pace = port.pace;
+  bool slept = std::exchange(pace.slept, false);
+  pace.last_read = taken;
+  if (taken == 0 || port.speed <= 0) return;
+  auto now = std::chrono::steady_clock::now();
+  long long micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now - pace.last_data).count();
+  long long carried = micros * port.speed / (1000000LL * kBitsPerByte);
+  pace.last_data = now;
+  if (taken > carried + 1) {
+    pace.paced = false;
+  } else if (taken == 1 && !slept) {
+    pace.paced = true;
+  }
+}
+
+}  // namespace
+
 int ReadWaiting(SerialPort& port, std::string& data) {
   char buffer[1024];
+  int taken = 0;
   for (;;) {
     ssize_t got = read(port.fd, buffer, sizeof buffer);
     if (got > 0) {
       data.append(buffer, static_cast<size_t>(got));
+      taken += static_cast<int>(got);
+      // A short read took all there was: asking again would only say so.
+      if (static_cast<size_t>(got) < sizeof buffer) break;
       continue;
     }
-    if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-    if (errno != EINTR) return ErrorFromErrno(errno);
+    if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+    if (errno != EINTR) {
+      NotePace(port, taken);
+      return ErrorFromErrno(errno);
+    }
   }
+  NotePace(port, taken);
+  return 0;
 }
 
 int WriteAll(SerialPort& port, std::string_view data) {
@@ -129,9 +173,21 @@ int DiscardInput(SerialPort& port) {
   return ReadWaiting(port, dropped);
 }
 
-WaitResult WaitReadable(const SerialPort& port, int extra_fd, int timeout_ms) {
+WaitResult WaitReadable(SerialPort& port, int extra_fd, int timeout_ms, int more_bytes) {
   pollfd fds[2] = {{port.fd, POLLIN, 0}, {extra_fd, POLLIN, 0}};
   WaitResult result;
+  if (more_bytes > 1 && port.pace.paced && port.pace.last_read > 0 && timeout_ms != 0) {
+    long long line_ms = (1000LL * kBitsPerByte * more_bytes + port.speed - 1) / port.speed;
+    if (timeout_ms > 0) line_ms = std::min<long long>(line_ms, timeout_ms);
+    int woke = poll(&fds[1], extra_fd >= 0 ? 1 : 0, static_cast<int>(line_ms));
+    port.pace.slept = true;
+    if (woke > 0) {
+      result.extra_ready = true;
+    } else {
+      result.port_ready = true;  // the read that follows tells what came
+    }
+    return result;
+  }
   int ready = poll(fds, extra_fd >= 0 ? 2 : 1, timeout_ms);
   if (ready < 0) {
     if (errno != EINTR) result.error = ErrorFromErrno(errno);
@@ -159,6 +215,8 @@ int OpenPseudoTerminal(PseudoTerminal& pty) {
   if (opened.slave.fd < 0) return ErrorFromErrno(errno);
   if (int err = MakeRaw(opened.slave.fd, B2400); err != 0) return err;
   if (int err = MakeRaw(master, B2400); err != 0) return err;
+  opened.slave.speed = opened.master.speed = 2400;
+  opened.slave.pace.last_data = opened.master.pace.last_data = std::chrono::steady_clock::now();
   pty = std::move(opened);
   return 0;
 }

@@ -2,6 +2,7 @@
 // far end of a pseudo-terminal, which stands in for the cable and radio.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,14 @@ namespace lmr {
 struct SerialPort {
   int fd = -1;
   bool exclusive = false;  // this opener set the device's exclusive mode
+  int speed = 0;           // bit/s, for the time bytes take on the line
+  // How the far end has been delivering, for WaitReadable.
+  struct Pace {
+    int last_read = 0;    // bytes the last ReadWaiting took
+    bool paced = false;   // they come one at a time, at the line's speed
+    bool slept = false;   // the last wait slept for bytes instead of waking on them
+    std::chrono::steady_clock::time_point last_data{};  // when bytes last came
+  } pace{};
   SerialPort() = default;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -25,7 +34,8 @@ struct SerialPort {
 int OpenSerialPort(const std::string& device, int speed, SerialPort& port);
 void CloseSerialPort(SerialPort& port);
 
-// Appends every byte waiting to data; returns 0 or the error number.
+// Appends every byte waiting to data (one read unless more than a buffer
+// waits); returns 0 or the error number.
 int ReadWaiting(SerialPort& port, std::string& data);
 // Writes all of data, waiting for room when the device is full.
 int WriteAll(SerialPort& port, std::string_view data);
@@ -38,8 +48,12 @@ struct WaitResult {
   bool extra_ready = false;  // extra_fd is readable
 };
 // Blocks until the port or extra_fd (-1 for none) is readable, or timeout_ms
-// passes (negative waits without limit).
-WaitResult WaitReadable(const SerialPort& port, int extra_fd, int timeout_ms);
+// passes (negative waits without limit). more_bytes is how many bytes the
+// caller waits for (a frame): while the line is busy and brings bytes at its
+// speed, no faster, the wait sleeps the time those bytes take on the line
+// instead, waking early only for extra_fd, so a frame costs one wake-up, not
+// one a byte. Then port_ready is set and the read that follows tells.
+WaitResult WaitReadable(SerialPort& port, int extra_fd, int timeout_ms, int more_bytes = 1);
 
 // A pseudo-terminal whose master plays the far end. The slave stays open
 // here too, so the master never sees a hang-up between the clients' opens.

@@ -72,6 +72,27 @@ TEST_F(SerialPortTest, WaitTimesOutQuietlyAndReportsTheExtraDescriptor) {
   EXPECT_FALSE(key.port_ready);
 }
 
+TEST_F(SerialPortTest, ALineThatGivesOneByteAtATimeIsReadOnceForTheRestOfTheFrame) {
+  SerialPort port;
+  ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, port), 0);
+  ASSERT_EQ(WriteAll(pty_.master, "a"), 0);
+  ASSERT_EQ(ReadSome(port, 1), "a");
+  ASSERT_EQ(WriteAll(pty_.master, std::string(9, 'b')), 0);
+  WaitResult rest = WaitReadable(port, -1, 1000, 9);  // nine bytes take 41 ms at 2400 bit/s
+  EXPECT_EQ(rest.error, 0);
+  EXPECT_TRUE(rest.port_ready);
+  std::string data;
+  ASSERT_EQ(ReadWaiting(port, data), 0);
+  EXPECT_EQ(data, std::string(9, 'b'));
+  // A key while it waits for a long frame (a minute of bytes) ends the wait.
+  ASSERT_EQ(WriteAll(pty_.master, "c"), 0);
+  ASSERT_EQ(ReadSome(port, 1), "c");
+  ASSERT_EQ(WriteAll(port, "k"), 0);
+  WaitResult key = WaitReadable(port, pty_.master.fd, -1, 13000);
+  EXPECT_TRUE(key.extra_ready);
+  EXPECT_FALSE(key.port_ready);
+}
+
 TEST_F(SerialPortTest, DiscardDropsWhatWaitsAndAHangUpIsAnError) {
   SerialPort port;
   ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, port), 0);

@@ -32,13 +32,14 @@ std::string ErrorReason(const Ui& ui) {
 }
 
 // A message that may need the whole row: the title gives way to it, and
-// what does not fit is cut.
+// what does not fit is cut. Like every status text it leaves the row's last
+// cell alone, so the status text that follows it covers all it wrote.
 void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (bg > 8 && !ui.rich_display) bg -= 8;
   d.SetColour(fg, bg);
-  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols));
+  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols - 1));
   d.PrintAt(d.rows, 1, line);
   d.SetColour(7, 0);
   const int shown = static_cast<int>(line.size());
@@ -46,9 +47,8 @@ void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   if (shown + title + 2 <= d.cols) {
     d.Print(std::string(d.cols - shown - title - 1, ' '));
     d.PrintAt(d.rows, d.cols - title, ui.status_title);
-    d.Print(" ");
-  } else if (shown < d.cols) {
-    d.Print(std::string(d.cols - shown, ' '));
+  } else if (shown < d.cols - 1) {
+    d.Print(std::string(d.cols - 1 - shown, ' '));
   }
   d.cursor = saved;
 }

@@ -50,10 +50,21 @@ TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
   EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
   EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), 0xF0);
 
-  // The title gives way to a long reason, which is cut at the edge.
+  // The title gives way to a long reason, which is cut before the row's
+  // last cell, the one no status text writes.
   ui.error_reason = std::string(60, 'r');
   ShowStatus(ui, "NONAME.CLN");
-  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 80));
+  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 79) + " ");
+  // So the status text after it leaves nothing of it behind.
+  const std::string plain = "NONAME.CLN" + std::string(80 - 10 - 5 - 1, ' ') + "TITLE ";
+  ClearError(ui);
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), plain);
+  ui.notice = std::string(90, 'n');
+  ShowStatus(ui, "NONAME.CLN");
+  ClearError(ui);
+  ShowStatus(ui, "NONAME.CLN");
+  EXPECT_EQ(Row(25), plain);
 
   ClearError(ui);
   EXPECT_EQ(ui.error_reason, "");

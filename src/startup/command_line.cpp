@@ -134,6 +134,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
     } else if (TakeValue(args, i, "WRITE", value, missing)) {
       cl.batch = BatchCommand::Write;
       cl.batch_file = value;
+    } else if (TakeValue(args, i, "FLEET", value, missing)) {
+      cl.batch = BatchCommand::Fleet;
+      cl.batch_file = value;
+    } else if (TakeValue(args, i, "FLEET-STATUS", value, missing)) {
+      cl.batch = BatchCommand::FleetStatus;
+      cl.batch_file = value;
+    } else if (TakeValue(args, i, "PORTS", value, missing)) {
+      cl.ports = value;
+    } else if (TakeValue(args, i, "JOURNAL", value, missing)) {
+      cl.journal = value;
     } else if (TakeValue(args, i, "DEFINITION", value, missing)) {
       cl.definition_name = value;
     } else if (TakeValue(args, i, "IMAGE", value, missing)) {
@@ -184,6 +194,11 @@ const char* UsageText() {
          "  --write FILE         send FILE to the radio: identify it, back up its memory,\n"
          "                       send, then read back and compare\n"
          "  --list-ports         list the serial devices and whether they can be opened\n"
+         "  --fleet=MANIFEST TEMPLATE  program the units of MANIFEST (CSV: a unit column\n"
+         "                       and settings keys) into radio after radio, from TEMPLATE\n"
+         "    --ports=DEV,DEV    the ports to use at once (default: all USB serial ports)\n"
+         "    --journal=FILE     one line per attempt (default: NAME.journal for NAME.csv)\n"
+         "  --fleet-status=MANIFEST  which units are done, failed or still to do\n"
          "\n"
          "Sending to the radio (--write and the screen's Radio, Send):\n"
          "  --backup-dir=DIR     keep the backups in DIR (default\n"

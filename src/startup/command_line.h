@@ -19,7 +19,9 @@ enum class BatchCommand {
   ExportCsv,
   Import,
   ImportCsv,
-  Diff
+  Diff,
+  Fleet,
+  FleetStatus
 };
 
 struct CommandLine {
@@ -39,8 +41,11 @@ struct CommandLine {
   bool version = false;
   BatchCommand batch = BatchCommand::None;
   std::string batch_file;   // FILE of --read, --write, --sheet and --export[-csv];
-                            // SETTINGS or CSV of --import[-csv], A of --diff
+                            // SETTINGS or CSV of --import[-csv], A of --diff;
+                            // MANIFEST of --fleet and --fleet-status
   std::string batch_file2;  // FILE of --import[-csv], B of --diff
+  std::string ports;        // --ports=DEV,DEV,...
+  std::string journal;      // --journal=FILE
   std::string error;        // an option that needs a value and has none
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include "files/clone_file.h"
 #include "image/conversions.h"
@@ -131,10 +132,15 @@ struct Writer {
     CloneImage before = sent;
     std::string identity;
     if (!Transfer(TransferMode::ReceiveImage, WritePhase::Backup, before, identity)) return false;
+    // Writes on several ports at once (a fleet job) may back up radios of one
+    // name in the same second: the free name is found and taken under a lock.
+    static std::mutex naming;
+    std::unique_lock lock(naming);
     std::string path = FreePath(dir, BackupFileName(out.radio_name, model, std::time(nullptr)));
     FileHeader header = FileHeaderFields(before, def.radio_type);
-    if (int saved = SaveCloneFile(before, path, header.model, header.version, header.comment);
-        saved != 0) {
+    int saved = SaveCloneFile(before, path, header.model, header.version, header.comment);
+    lock.unlock();
+    if (saved != 0) {
       return Fail(saved, "cannot save the backup " + path + ": " + ErrorSentence(saved) +
                              "; nothing was sent");
     }

@@ -160,6 +160,24 @@ TEST_F(RadioWriteTest, ARadioThatStoresABlockWronglyFailsNamingTheAddresses) {
   EXPECT_EQ(Backups().size(), 1u);  // the memory before the write is kept
 }
 
+// A read-out that leaves a block out is no copy of the radio's memory: the
+// backup is not saved (nor anything sent), the read-back does not pass.
+TEST_F(RadioWriteTest, AReadOutWithoutABlockStopsTheBackupAndFailsTheReadBack) {
+  Connect({"--fault=dead-050"});
+  WriteOutcome outcome = Write();
+  EXPECT_EQ(outcome.result, kErrTransferFailed);
+  EXPECT_EQ(outcome.phase, WritePhase::Backup);
+  EXPECT_NE(outcome.failure.find("0x050"), std::string::npos) << outcome.failure;
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"E0", "E2"}));
+
+  options_.backup = false;
+  outcome = Write();
+  EXPECT_EQ(outcome.result, kErrTransferFailed);
+  EXPECT_EQ(outcome.phase, WritePhase::Verify);
+  EXPECT_NE(outcome.failure.find("0x050"), std::string::npos) << outcome.failure;
+}
+
 TEST_F(RadioWriteTest, ABackupDirectoryThatCannotTakeTheFileStopsBeforeAnythingIsSent) {
   Connect();
   std::ofstream(dir_ / "backups") << "a file where the directory should be";

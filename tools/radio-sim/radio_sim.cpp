@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "bench.h"
 #include "image/conversions.h"
 #include "link/link_frame.h"
 #include "platform/serial_port.h"
@@ -35,7 +36,14 @@ constexpr const char* kUsage =
     "  --fault=NAME    misbehave: no-echo, echo-no-reply, answer-no-echo,\n"
     "                  wrong-model, non-bcd, unknown-type, bad-checksum, count-8,\n"
     "                  address-008, missing-3f0, noise, split, gap, hangup,\n"
-    "                  bad-store (keeps the block at 0x050 of a send inverted)\n";
+    "                  bad-store (keeps the block at 0x050 of a send inverted),\n"
+    "                  dead-050 (keeps no block at 0x050 and leaves it out of read-outs)\n"
+    "  --bench=NAME[:FAULT],...  radios plugged in one after another, each named\n"
+    "                  (empty: by its memory) and misbehaving as given (or, with\n"
+    "                  unplug, pulled out with the cable in the middle of a write);\n"
+    "                  each leaves once it took a new memory and sent it back\n"
+    "  --bench-pause=MS  time without a radio between two (default 2000)\n"
+    "  --bench-dir=DIR   save each radio's new memory there as N.cln\n";
 
 struct Options {
   bool fast = false;
@@ -70,9 +78,14 @@ bool LoadMemory(const std::string& path, SimRadio& radio) {
   return identity;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, SimRadio& radio) {
+bool ParseOptions(int argc, char** argv, Options& options, SimRadio& radio, Bench& bench) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    bool bad = false;
+    if (ParseBenchOption(arg, bench, bad)) {
+      if (bad) return false;
+      continue;
+    }
     auto value = [&](const char* prefix, std::string& out) {
       std::string p = prefix;
       if (arg.rfind(p, 0) != 0) return false;
@@ -161,7 +174,8 @@ struct Line {
 int Run(int argc, char** argv) {
   Options options;
   SimRadio radio;
-  if (!ParseOptions(argc, argv, options, radio)) {
+  Bench bench;
+  if (!ParseOptions(argc, argv, options, radio, bench)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -170,6 +184,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   if (options.name_given) radio.name = options.name;
+  StartBench(bench, radio);
 
   Line line;
   line.fast = options.fast;
@@ -203,7 +218,11 @@ int Run(int argc, char** argv) {
         out.clear();
         line.pausing = false;
       }
-      SimHandleFrame(radio, frame, out);
+      if (bench.radios.empty()) {
+        SimHandleFrame(radio, frame, out);
+      } else {
+        BenchHandleFrame(bench, radio, frame, out);
+      }
     }
     if (!line.Pump(out)) return 0;  // hang-up: closing the terminal ends the call
     if (options.once && radio.finished && out.empty()) return 0;

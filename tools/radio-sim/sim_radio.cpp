@@ -75,6 +75,7 @@ void SendMemory(const SimRadio& radio, std::deque<SimOutput>& out) {
       }
     }
     if (block == 63 && radio.fault == SimFault::Missing3F0) continue;
+    if (block == kFaultBlock && radio.fault == SimFault::Dead050) continue;
     Put(radio, BlockFrame(kComputerAddress, kRadioAddress, record), out);
   }
   Put(radio, RadioFrame(kEndOfData), out);
@@ -104,6 +105,7 @@ bool ParseSimFault(const std::string& name, SimFault& fault) {
       {"gap", SimFault::Gap},
       {"hangup", SimFault::Hangup},
       {"bad-store", SimFault::BadStore},
+      {"dead-050", SimFault::Dead050},
   };
   for (const auto& [text, value] : kNames) {
     if (name == text) {
@@ -167,7 +169,8 @@ void SimHandleFrame(SimRadio& radio, const std::string& frame, std::deque<SimOut
       if (record.size() >= 4) {
         int address = static_cast<uint8_t>(record[0]) * 256 + static_cast<uint8_t>(record[1]);
         int count = static_cast<uint8_t>(record[2]);
-        if (address + count <= 1024 && record.size() == static_cast<size_t>(count) + 4) {
+        bool dead = radio.fault == SimFault::Dead050 && address == kFaultBlock * kBlockSize;
+        if (!dead && address + count <= 1024 && record.size() == static_cast<size_t>(count) + 4) {
           // A radio with a bad memory cell keeps one block's bytes inverted.
           bool spoil = radio.fault == SimFault::BadStore && address == kFaultBlock * kBlockSize;
           for (int i = 0; i < count; ++i) {

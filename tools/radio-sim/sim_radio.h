@@ -28,6 +28,7 @@ enum class SimFault {
   Gap,
   Hangup,
   BadStore,
+  Dead050,
 };
 
 // Parses a --fault name; false when unknown.

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Fleet job against N simulated radios paced at the line rate, one per port.
+
+For each port count it runs the job twice: once as it is, for the wall time
+of each radio's backup-write-verify cycle against the time its bytes need on
+the wire (2400 bit/s, 11 bits a byte) and the CPU time of the whole job; once
+under strace -c -f, for the system calls per byte received.
+
+    bench/fleet_bench.py [--build DIR] [--ports 8,32]
+"""
+
+import argparse
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# What one cycle puts on the computer's receive line: the write's identity
+# exchange (echo and reply), the backup (the echo of the request, 64 blocks,
+# the end frame), the send's echoes (request, 63 blocks, end) and the
+# read-back. The port's own identity question before it is not counted.
+IDENTITY_BYTES = 10 + 26
+CYCLE_BYTES = IDENTITY_BYTES + (10 + 64 * 46 + 6) + (10 + 63 * 46 + 6) + (10 + 64 * 46 + 6)
+WIRE_SECONDS = CYCLE_BYTES * 11 / 2400
+
+
+def build(build_dir):
+    log = os.path.join(tempfile.gettempdir(), "fleet_bench_build.log")
+    with open(log, "w") as out:
+        for cmd in (["cmake", "-S", SRC, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release"],
+                    ["cmake", "--build", build_dir, "--target", "lmrconfig", "radio-sim", "-j8"]):
+            if subprocess.call(cmd, stdout=out, stderr=out) != 0:
+                sys.exit("build failed: see " + log)
+
+
+def start_sims(build_dir, count):
+    sims, ports = [], []
+    for i in range(count):
+        sim = subprocess.Popen([os.path.join(build_dir, "radio-sim"), "--bench=R%02d" % i,
+                                os.path.join(build_dir, "lmrconfig.INI")],
+                               stdout=subprocess.PIPE, text=True)
+        sims.append(sim)
+        ports.append(sim.stdout.readline().strip())
+    return sims, ports
+
+
+def stamp(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%dT%H:%M:%S.%fZ").timestamp()
+
+
+def run_job(build_dir, work, ports, wrapper):
+    manifest = os.path.join(work, "fleet.csv")
+    with open(manifest, "w") as out:
+        out.write("unit\n" + "".join("U%02d\n" % i for i in range(len(ports))))
+    journal = os.path.join(work, "fleet.journal")
+    if os.path.exists(journal):
+        os.remove(journal)
+    env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
+    cmd = wrapper + [os.path.join(build_dir, "lmrconfig"), "--fleet=" + manifest,
+                     os.path.join(build_dir, "lmrconfig.INI"), "--ports=" + ",".join(ports)]
+    result = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    if result.returncode != 0:
+        sys.exit("the job failed:\n" + result.stdout + result.stderr)
+    return result.stdout
+
+
+def cycles(events):
+    """Seconds from each unit's backup to its ok, from the job's event lines."""
+    began, took = {}, []
+    for line in events.splitlines():
+        m = re.match(r"(\S+) (\S+): (U\d+): (backup|ok)$", line)
+        if not m:
+            continue
+        if m.group(4) == "backup":
+            began[m.group(3)] = stamp(m.group(1))
+        else:
+            took.append(stamp(m.group(1)) - began[m.group(3)])
+    return took
+
+
+def measure(build_dir, count):
+    work = tempfile.mkdtemp(prefix="fleet_bench_")
+    try:
+        # Each run gets fresh benches: a bench's radio leaves once it is done.
+        sims, ports = start_sims(build_dir, count)
+        timing = os.path.join(work, "time.txt")
+        try:
+            events = run_job(build_dir, work, ports,
+                             ["/usr/bin/time", "-f", "%e %U %S", "-o", timing])
+        finally:
+            stop(sims)
+        wall, user, system = (float(x) for x in open(timing).read().split()[-3:])
+        took = cycles(events)
+        if len(took) != count:
+            sys.exit("expected %d cycles, found %d:\n%s" % (count, len(took), events))
+        ratio_max = max(took) / WIRE_SECONDS
+        ratio_mean = sum(took) / len(took) / WIRE_SECONDS
+        cpu = (user + system) / wall * 100
+        print("%2d ports: cycle wire %.2f s, wall mean %.2f s (x%.4f), worst %.2f s (x%.4f); "
+              "job wall %.1f s, cpu %.2f s (%.2f %% of one core)"
+              % (count, WIRE_SECONDS, sum(took) / len(took), ratio_mean, max(took), ratio_max,
+                 wall, user + system, cpu), flush=True)
+        if shutil.which("strace"):
+            sims, ports = start_sims(build_dir, count)
+            trace = os.path.join(work, "strace.txt")
+            try:
+                run_job(build_dir, work, ports, ["strace", "-f", "-c", "-o", trace])
+            finally:
+                stop(sims)
+            counts = {}
+            for line in open(trace):
+                parts = line.split()
+                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total"):
+                    counts[parts[-1]] = int(parts[3])
+            received = count * (CYCLE_BYTES + IDENTITY_BYTES)
+            print("          system calls %d for %d bytes received: %.3f a byte "
+                  "(poll %d, read %d)" % (counts.get("total", 0), received,
+                                          counts.get("total", 0) / received,
+                                          counts.get("poll", 0), counts.get("read", 0)),
+                  flush=True)
+        return ratio_max, cpu
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def stop(sims):
+    for sim in sims:
+        sim.terminate()
+        sim.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(SRC, "build-fleet-bench"))
+    parser.add_argument("--ports", default="8,32")
+    args = parser.parse_args()
+    build(args.build)
+    over = False
+    for count in (int(n) for n in args.ports.split(",")):
+        ratio, cpu = measure(args.build, count)
+        over = over or (count <= 8 and (ratio > 1.01 or cpu > 2.0))
+    if over:
+        print("over budget (8 ports: each cycle within 1.01 of its wire time, the job within 2 % of a core)")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

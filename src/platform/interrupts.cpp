@@ -1,0 +1,51 @@
+#include "platform/interrupts.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/errors.h"
+
+namespace lmr {
+
+namespace {
+
+std::atomic<int> g_count{0};
+int g_pipe[2] = {-1, -1};
+
+void OnInterrupt(int) {
+  int seen = g_count.fetch_add(1) + 1;
+  if (g_pipe[1] >= 0) {
+    int saved = errno;
+    (void)!write(g_pipe[1], "!", 1);
+    errno = saved;
+  }
+  if (seen >= 2) {
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+  }
+}
+
+}  // namespace
+
+int CatchInterrupts() {
+  if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return ErrorFromErrno(errno);
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGINT, &action, nullptr) != 0) return ErrorFromErrno(errno);
+  return kErrNone;
+}
+
+int InterruptCount() {
+  return g_count.load();
+}
+
+int InterruptFd() {
+  return g_pipe[0];
+}
+
+}  // namespace lmr

@@ -1,0 +1,15 @@
+// Ctrl-C for a job that ends its work cleanly: the first interrupt asks it to
+// stop, the second ends the program at once.
+#pragma once
+
+namespace lmr {
+
+// Installs the handler for SIGINT; returns 0 or the error number.
+int CatchInterrupts();
+// Interrupts so far.
+int InterruptCount();
+// Readable from the first interrupt on, to wake waits for it; -1 before
+// CatchInterrupts.
+int InterruptFd();
+
+}  // namespace lmr

@@ -1,0 +1,350 @@
+// Fleet jobs of the real program against simulated benches: radios plugged
+// into two cables one after another.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "testing/child_process.h"
+#include "testing/file_size_limit.h"
+#include "testing/temp_directory.h"
+#include "tmux_session.h"
+
+namespace lmr {
+namespace {
+
+using e2e::ReadFile;
+using e2e::RunCommand;
+using e2e::ShellQuote;
+
+constexpr const char* kTemplate = LMR_SOURCE_DIR "/examples/fleet-dispatch.cln";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t at = 0;
+  for (;;) {
+    size_t comma = line.find(',', at);
+    cells.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return cells;
+    at = comma + 1;
+  }
+}
+
+constexpr const char* kKeys = "general.radio-name.value,code-table.01.code,channels.03.name";
+
+std::vector<std::string> UnitValues(int n) {
+  std::string digit = std::to_string(n);
+  return {"CAR " + digit, "1001" + digit, "UNIT " + digit};
+}
+
+class FleetE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
+    // Each unit its own name, 5-tone code and one channel's name.
+    std::string manifest = "unit," + std::string(kKeys) + "\n";
+    for (int n = 1; n <= 4; ++n) {
+      manifest += "A-0" + std::to_string(n) + "," + UnitValues(n)[0] + "," + UnitValues(n)[1] +
+                  "," + UnitValues(n)[2] + "\n";
+    }
+    WriteFile("fleet.csv", manifest);
+  }
+  void TearDown() override {
+    for (ChildProcess& sim : sims_) StopChild(sim);
+  }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // A bench of radios on a cable of its own; its port. Each radio's new
+  // memory lands in DIR/bench/N.cln.
+  std::string StartBench(const std::string& radios, const std::string& bench,
+                         std::vector<std::string> options = {"--fast"}) {
+    std::filesystem::create_directories(dir_ + "/" + bench);
+    sims_.emplace_back();
+    std::vector<std::string> argv = {LMR_RADIO_SIM, "--bench=" + radios, "--bench-pause=200",
+                                     "--bench-dir=" + dir_ + "/" + bench};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
+    EXPECT_EQ(StartChild(argv, sims_.back()), 0);
+    std::string port;
+    EXPECT_TRUE(ReadChildLine(sims_.back(), port, 10000));
+    return port;
+  }
+
+  std::vector<std::string> FleetArgs(const std::string& ports) const {
+    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports};
+  }
+  std::string FleetCommand(const std::string& ports, const std::string& output = "") const {
+    std::string command;
+    for (const std::string& arg : FleetArgs(ports)) command += ShellQuote(arg) + " ";
+    if (!output.empty()) command += "> " + ShellQuote(output) + " ";
+    return command + "2>&1";
+  }
+
+  // The journal's lines after its header.
+  std::vector<std::vector<std::string>> Journal() const {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines = LinesOf(ReadFile(dir_ + "/fleet.journal"));
+    for (size_t i = 1; i < lines.size(); ++i) rows.push_back(Cells(lines[i]));
+    return rows;
+  }
+
+  // Reads the job's event lines until want says enough; false when the job
+  // ends (or falls silent for a minute) before.
+  static bool ReadUntil(ChildProcess& job, const std::function<bool(const std::string&)>& want) {
+    std::string line;
+    while (ReadChildLine(job, line, 60000)) {
+      if (want(line)) return true;
+    }
+    ADD_FAILURE() << "the job ended, the last line: " << line;
+    return false;
+  }
+
+  // The radio's memory holds exactly the template with the unit's values
+  // (as --import applies them), by --diff.
+  void ExpectUnitValues(const std::string& unit, const std::string& radio) {
+    int n = unit.back() - '0';
+    std::vector<std::string> keys = {"general.radio-name.value", "code-table.01.code",
+                                     "channels.03.name"};
+    std::string lines;
+    for (size_t i = 0; i < keys.size(); ++i) lines += keys[i] + " = " + UnitValues(n)[i] + "\n";
+    WriteFile(unit + ".txt", lines);
+    std::string expected = dir_ + "/" + unit + ".cln";
+    std::filesystem::copy_file(kTemplate, expected,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string program = ShellQuote(LMR_PROGRAM);
+    std::string out;
+    ASSERT_EQ(RunCommand(program + " --import " + ShellQuote(dir_ + "/" + unit + ".txt") + " " +
+                             ShellQuote(expected) + " 2>&1",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(
+        RunCommand(program + " --diff " + ShellQuote(expected) + " " + ShellQuote(radio) + " 2>&1",
+                   &out),
+        0)
+        << unit << " in " << radio << ":\n"
+        << out;
+  }
+
+  TempDirectory temp_;
+  const std::string dir_ = temp_.path;
+  std::vector<ChildProcess> sims_;
+};
+
+TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
+  // Radios fresh from the shelf share a name: their backups must not.
+  std::string port_a = StartBench("SHELF,SHELF", "a");
+  std::string port_b = StartBench("SHELF,SHELF", "b");
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(port_a + "," + port_b), &out), 0) << out;
+  EXPECT_NE(out.find("4 of 4 done, 0 failed"), std::string::npos) << out;
+
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 4u) << ReadFile(dir_ + "/fleet.journal");
+  std::map<std::string, std::string> port_of_unit;
+  std::set<std::string> backups;
+  std::map<std::string, int> radios_on;
+  for (const auto& row : journal) {
+    ASSERT_EQ(row.size(), 7u);
+    EXPECT_EQ(row[4], "ok");
+    EXPECT_EQ(row[5].size(), 64u);  // the image's SHA-256
+    EXPECT_TRUE(std::filesystem::exists(row[6])) << row[6];
+    backups.insert(row[6]);
+    port_of_unit[row[2]] = row[1];
+    // The bench's Nth radio took the Nth unit recorded for its port.
+    std::string bench = row[1] == port_a ? "a" : "b";
+    int n = ++radios_on[row[1]];
+    ExpectUnitValues(row[2], dir_ + "/" + bench + "/" + std::to_string(n) + ".cln");
+  }
+  EXPECT_EQ(port_of_unit.size(), 4u);
+  EXPECT_EQ(backups.size(), 4u);
+  EXPECT_EQ(radios_on[port_a], 2);
+  EXPECT_EQ(radios_on[port_b], 2);
+
+  std::string before = ReadFile(dir_ + "/fleet.journal");
+  ASSERT_EQ(RunCommand(FleetCommand(port_a + "," + port_b), &out), 0) << out;
+  EXPECT_NE(out.find("nothing left to program"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), before);
+}
+
+TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
+  std::string port_a = StartBench("R1,R2", "a");
+  std::string port_b = StartBench("R3,R4:bad-checksum", "b");
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port_a + "," + port_b), job), 0);
+  int ok = 0;
+  int failed = 0;
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    ok += line.size() > 4 && line.substr(line.size() - 4) == ": ok";
+    failed += line.find(": backup failed: ") != std::string::npos;
+    return ok == 3 && failed == 1;
+  }));
+  // The bad radio stays on its cable: Ctrl-C ends the job, which is not done.
+  kill(job.pid, SIGINT);
+  EXPECT_EQ(WaitChild(job), 1);
+
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 4u);
+  std::string failed_unit;
+  for (const auto& row : journal) {
+    if (row[4] != "ok") failed_unit = row[2];
+  }
+  ASSERT_FALSE(failed_unit.empty());
+  std::string status;
+  EXPECT_EQ(
+      RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+                 &status),
+      1);
+  EXPECT_NE(status.find(failed_unit + "  failed"), std::string::npos) << status;
+  EXPECT_NE(status.find("3 of 4 done, 1 failed, 0 to do"), std::string::npos) << status;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/b/2.cln"));  // nothing was sent to it
+}
+
+TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) {
+  WriteFile("fleet.csv", "unit\nA-01\n");
+  // The next radio comes once the port has seen the first gone (a second
+  // time-out after the write's).
+  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=6000"});
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(port), &out), 0) << out;
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 2u) << out;
+  EXPECT_EQ(journal[0][2], "A-01");
+  EXPECT_EQ(journal[0][4].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[1][2], "A-01");
+  EXPECT_EQ(journal[1][3], "NR2");
+  EXPECT_EQ(journal[1][4], "ok");
+}
+
+TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
+  std::string held = StartBench("R1", "a");  // one radio, four units: the first job stays
+  ChildProcess first;
+  ASSERT_EQ(StartChild(FleetArgs(held), first), 0);
+  ASSERT_TRUE(ReadUntil(
+      first, [](const std::string& line) { return line.find(": A-01: ok") != std::string::npos; }));
+  std::string free = StartBench("R2", "b");
+  WriteFile("other.csv", "unit\nB-01\n");
+  std::string out;
+  EXPECT_EQ(RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet=" + ShellQuote(dir_ + "/other.csv") +
+                           " " + ShellQuote(kTemplate) + " --ports=" + held + "," + free + " 2>&1",
+                       &out),
+            0)
+      << out;
+  EXPECT_NE(out.find(held + ": cannot open " + held + ": in use by another program"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(free + ": B-01: ok"), std::string::npos) << out;
+  kill(first.pid, SIGINT);
+  EXPECT_EQ(WaitChild(first), 1);
+}
+
+TEST_F(FleetE2e, CtrlCEndsTheTransferUnderWayCleanlyAndRecordsIt) {
+  // At the line rate a backup takes 14 s: time enough to stop it.
+  std::string port = StartBench("R1", "a", {});
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
+  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
+    return line.find(": A-01: backup") != std::string::npos;
+  }));
+  kill(job.pid, SIGINT);
+  bool stopping = false;
+  bool cancelled = false;
+  EXPECT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    stopping = stopping || line.find("stopping") != std::string::npos;
+    cancelled = cancelled || line.find("cancelled; nothing was sent") != std::string::npos;
+    return stopping && cancelled;
+  }));
+  EXPECT_EQ(WaitChild(job), 1);
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0][2], "A-01");
+  EXPECT_NE(journal[0][4].find(" cancelled; nothing was sent"), std::string::npos) << journal[0][4];
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));
+}
+
+TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
+  std::string port = StartBench("R1:wrong-model", "a");
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
+  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
+    return line.find(": refused: the radio is another model") != std::string::npos;
+  }));
+  kill(job.pid, SIGINT);
+  EXPECT_EQ(WaitChild(job), 1);
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0][2], "");
+  // The reason holds a comma: its cell is quoted.
+  EXPECT_EQ(journal[0][4].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][4];
+  std::string status;
+  RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+             &status);
+  EXPECT_NE(status.find("0 of 4 done, 0 failed, 4 to do"), std::string::npos) << status;
+}
+
+TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {
+  WriteFile("fleet.csv", "unit\nA-01\nA-02\n");
+  // A journal just short of the file-size limit: backups still fit under it,
+  // the first attempt's line does not.
+  constexpr int kLimit = 8000;
+  std::string journal = "time,port,unit,identity,result,sha256,backup\n";
+  while (journal.size() < kLimit - 60) journal += "2026-01-01T00:00:00Z,/dev/old,OLD,N,ok,,\n";
+  WriteFile("fleet.journal", journal);
+  std::string port = StartBench("R1,R2", "a");
+  std::string out;
+  int status = RunWithFileSizeLimit(
+      kLimit, [&] { return RunCommand(FleetCommand(port, dir_ + "/out.txt")); });
+  out = ReadFile(dir_ + "/out.txt");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("cannot write the journal"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), journal);  // nothing half-written
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/2.cln"));  // the next radio was not taken
+}
+
+TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
+  struct Case {
+    std::string manifest;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"unit,unit\nA-01,A-02\n", {":1: a second \"unit\" column"}},
+      {"unit,code-table.01.code,no.such.key\nA-01,10011,1\nA-02,XYZ,\n",
+       {":2: no.such.key: \"1\" refused: unknown key",
+        ":3: code-table.01.code: \"XYZ\" refused: "}},
+  };
+  std::string port = StartBench("R1", "a");
+  for (const Case& c : cases) {
+    WriteFile("fleet.csv", c.manifest);
+    std::string out;
+    EXPECT_EQ(RunCommand(FleetCommand(port), &out), 2) << out;
+    for (const std::string& says : c.says) {
+      EXPECT_NE(out.find(dir_ + "/fleet.csv" + says), std::string::npos) << out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/fleet.journal"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
+}
+
+}  // namespace
+}  // namespace lmr
