@@ -254,16 +254,19 @@ class NcursesConsole : public Console {
   // is gone, which ends the program like a hangup.
   int NextInput(int wait, wint_t& ch) {
     wtimeout(stdscr, wait);
+    errno = 0;
     int got = wget_wch(stdscr, &ch);
     if (got != ERR) {
       failed_reads_ = 0;
       return got;
     }
+    // A terminal left non-blocking by another program has nothing yet.
+    const bool nothing_yet = errno == EAGAIN || errno == EWOULDBLOCK;
     if (wait == 0) return got;
     pollfd p{in_fd_, POLLIN, 0};
     int ready = poll(&p, 1, wait < 0 ? -1 : 0);
     bool gone = (ready < 0 && errno != EINTR) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    if (wait < 0 && ++failed_reads_ > 3) gone = true;
+    if (wait < 0 && !nothing_yet && ++failed_reads_ > 3) gone = true;
     if (gone) raise(SIGHUP);
     return got;
   }

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -243,6 +244,43 @@ void WaitOnLostTerminal() {
   close(master);
   console->ReadKey(-1);
   _exit(3);
+}
+
+// Reads keys from a terminal left non-blocking by another program, after a
+// byte that is no character; exits 0 when the key after it arrives.
+void ReadAfterAStrayByteWithoutBlocking() {
+  alarm(10);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) _exit(1);
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  std::thread reader([master] {
+    char buf[4096];
+    while (read(master, buf, sizeof buf) > 0) {
+    }
+  });
+  reader.detach();
+  auto console = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave, slave});
+  if (console == nullptr) _exit(2);
+  std::thread typist([master] {
+    for (const char* key : {"\xff", "\xc3", "a", "\xff\xff\xff\xff\xff", "z"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (write(master, key, std::strlen(key)) < 0) return;
+    }
+  });
+  typist.detach();
+  std::string keys;
+  while (keys.find('z') == std::string::npos) keys += console->ReadKey(-1);
+  _exit(keys.find('a') != std::string::npos ? 0 : 4);
+}
+
+TEST(PtyConsoleDeath, ANonBlockingTerminalIsNotTakenForALostOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ReadAfterAStrayByteWithoutBlocking(), ::testing::ExitedWithCode(0), "");
 }
 
 // A lost terminal ends the program as a hang-up would, instead of leaving it
