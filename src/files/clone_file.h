@@ -16,8 +16,7 @@ using StatusSink = std::function<void(std::string_view)>;
 // left exactly as it was. announce, when set, is told "Loading ..." once the
 // file is open. Returns 0 or the error number (78 for an invalid file).
 int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view model_code,
-                  std::string_view model_version, char radio_type,
-                  const StatusSink& announce = {});
+                  std::string_view model_version, char radio_type, const StatusSink& announce = {});
 
 // Writes the whole image atomically (the old file survives any failure).
 // An empty comment writes no comment line.

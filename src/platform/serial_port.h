@@ -15,9 +15,9 @@ struct SerialPort {
   int speed = 0;           // bit/s, for the time bytes take on the line
   // How the far end has been delivering, for WaitReadable.
   struct Pace {
-    int last_read = 0;    // bytes the last ReadWaiting took
-    bool paced = false;   // they come one at a time, at the line's speed
-    bool slept = false;   // the last wait slept for bytes instead of waking on them
+    int last_read = 0;   // bytes the last ReadWaiting took
+    bool paced = false;  // they come one at a time, at the line's speed
+    bool slept = false;  // the last wait slept for bytes instead of waking on them
     std::chrono::steady_clock::time_point last_data{};  // when bytes last came
   } pace{};
   SerialPort() = default;

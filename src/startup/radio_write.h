@@ -57,7 +57,6 @@ std::string FreePath(const std::string& dir, const std::string& name);
 std::string BackupFileName(std::string_view name_text, std::string_view model_code,
                            std::time_t when);
 
-
 // "programmed and verified DISPATCH (LMR-24) in 41.2 s".
 std::string WriteSuccessText(const WriteOutcome& outcome, const Definition& def, bool verified);
 
