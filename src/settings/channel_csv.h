@@ -23,7 +23,7 @@ std::string ExportChannelCsv(const SettingsModel& model, const Definition& def, 
 
 // Enters every row into its channel (columns found by the header; missing
 // columns keep the channel's values; Mode, TStep, Skip and Comment are not
-// read). All or nothing: false, the image unchanged, with one line
+// read; rows of empty cells are skipped). All or nothing: false, the image unchanged, with one line
 // "SOURCE:LINE: location N: reason" per refused row or value.
 bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool reserve_mode,
                       CloneImage& image, std::string_view text, std::string_view source,
