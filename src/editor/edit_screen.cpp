@@ -148,6 +148,12 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
           Reformat(ctx, code, *it, view.Width(partner_field), record, line);
         }
       }
+      // A resize while the field was being edited: the main loop measures
+      // the terminal again and repaints every level on it.
+      if (ScreenSizeChanged(ui)) {
+        key = KeyResize;
+        break;
+      }
       d.SetColour(7, 0);
     }
     const int new_line = std::max(
