@@ -10,22 +10,8 @@ set -eu
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-link-bench}
-{ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-  cmake --build "$build" --target lmrconfig radio-sim -j8; } >"${TMPDIR:-/tmp}/link_bench_build.log" 2>&1 ||
-  { echo "build failed: see ${TMPDIR:-/tmp}/link_bench_build.log" >&2; exit 1; }
-
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-"$build/radio-sim" "$build/lmrconfig.INI" >"$work/sim.out" &
-sim_pid=$!
-while [ ! -s "$work/sim.out" ]; do sleep 0.05; done
-port=$(head -n 1 "$work/sim.out")
+sim_clone="$build/lmrconfig.INI"
+. "$src/bench/paced_sim.sh"
 
 # run NAME ARGS...: the batch command under /usr/bin/time with a trace.
 run() {
