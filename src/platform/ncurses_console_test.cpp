@@ -26,14 +26,19 @@ std::string Ext(int scan) {
   return std::string{'\0', static_cast<char>(scan)};
 }
 
+// A pseudo-terminal of 80 x 25; false when none could be had.
+bool OpenPty(int& master, int& slave) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  return openpty(&master, &slave, nullptr, nullptr, &ws) == 0;
+}
+
 class PtyConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     std::setlocale(LC_ALL, "C.UTF-8");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    ASSERT_TRUE(OpenPty(master_, slave_));
     reader_ = std::thread([this] { Drain(); });
     console_ = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave_, slave_});
     ASSERT_NE(console_, nullptr);
@@ -180,12 +185,9 @@ TEST_F(PtyConsole, CursorShownWhereAndAsAsked) {
 // the descriptor non-blocking) still gets the whole frame.
 TEST(PtyConsoleSlow, AFrameLargerThanTheTerminalTakesArrivesWhole) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  ASSERT_TRUE(OpenPty(master, slave));
   fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
   std::string output;
   std::thread reader([&] {
@@ -217,12 +219,9 @@ TEST(PtyConsoleSlow, AFrameLargerThanTheTerminalTakesArrivesWhole) {
 
 // A terminal that cannot place the cursor cannot show the screens.
 TEST(PtyConsoleDumb, ATerminalWithoutCursorMovesIsRefused) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  ASSERT_TRUE(OpenPty(master, slave));
   EXPECT_EQ(OpenTerminalConsole(TerminalSetup{"dumb", slave, slave}), nullptr);
   EXPECT_NE(OpenTerminalConsole(TerminalSetup{"vt100", slave, slave}), nullptr);
   close(slave);
@@ -233,12 +232,9 @@ TEST(PtyConsoleDumb, ATerminalWithoutCursorMovesIsRefused) {
 void WaitOnLostTerminal() {
   alarm(10);  // a wait that never ends fails the test instead of hanging it
   std::setlocale(LC_ALL, "C.UTF-8");
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
   int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) _exit(1);
+  if (!OpenPty(master, slave)) _exit(1);
   auto console = OpenTerminalConsole(TerminalSetup{"xterm-256color", slave, slave});
   if (console == nullptr) _exit(2);
   close(master);
@@ -251,12 +247,9 @@ void WaitOnLostTerminal() {
 void ReadAfterAStrayByteWithoutBlocking() {
   alarm(10);
   std::setlocale(LC_ALL, "C.UTF-8");
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
   int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) _exit(1);
+  if (!OpenPty(master, slave)) _exit(1);
   fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
   std::thread reader([master] {
     char buf[4096];
@@ -293,12 +286,9 @@ TEST(PtyConsoleDeath, LostTerminalEndsTheWaitWithAHangUp) {
 // SIGTERM while the console is open: the terminal leaves the full-screen
 // mode and gets its line modes back before the program ends by the signal.
 TEST(PtyConsoleDeath, TerminationRestoresTheTerminal) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  ASSERT_TRUE(OpenPty(master, slave));
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
