@@ -93,6 +93,13 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
     }
     ui.redraw_level = 0;
     key = WaitKey(ui);
+    if (key == KeyResize) {  // all is painted at the new size but the view's own marks
+      view.left_column += ScrollToField(ui, screen, view);
+      view.top_line += ScrollToLine(ui, screen, view);
+      ui.view_height = ShownSize(ui, screen, view).height;
+      ui.redraw_level = 2;
+      continue;
+    }
     ClearError(ui);
     if (first_key || said_why) {
       ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
@@ -147,12 +154,6 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
           const int partner_field = static_cast<int>(it - screen.fields.begin()) + 1;
           Reformat(ctx, code, *it, view.Width(partner_field), record, line);
         }
-      }
-      // A resize while the field was being edited: the main loop measures
-      // the terminal again and repaints every level on it.
-      if (ScreenSizeChanged(ui)) {
-        key = KeyResize;
-        break;
       }
       d.SetColour(7, 0);
     }

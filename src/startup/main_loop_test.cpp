@@ -155,9 +155,9 @@ TEST_F(MainLoop, ResizedTerminalIsMeasuredAndRepaintedInFull) {
   EXPECT_EQ(Row(30).substr(0, 10), "NONAME.CLN") << "the status line moved to the new last row";
 }
 
-// A resize while a field is being typed keeps what is typed, and the screen
-// is measured again once the entry ends.
-TEST_F(MainLoop, AResizeDuringAnEntryIsMeasuredWhenTheEntryEnds) {
+// A resize while a field is being typed repaints at once and keeps what is
+// typed.
+TEST_F(MainLoop, AResizeDuringAnEntryKeepsWhatIsTyped) {
   console->SetSize(100, 30);
   EXPECT_FALSE(Run({KeyRight, "1", "4", "6", KeyResize, ".", "5", KeyEnter}));
   EXPECT_EQ(p.ui.display.cols, 100);
