@@ -2,6 +2,7 @@
 // counts, entry numbers with flags, call types and the 0-8 nibbles. A typed
 // value beyond the range is stored as the limit, and the verdict says so.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "fields/rule_row.h"
@@ -53,6 +54,15 @@ Held Limited(int64_t n, int64_t low, int64_t high, int scale) {
   return {n, ""};
 }
 
+// A reading held to low..high, or rounded to the step; the note says which.
+Held Stepped(double scaled, int64_t n, int64_t low, int64_t high, int scale) {
+  Held held = Limited(n, low, high, scale);
+  if (held.note.empty() && std::abs(scaled - static_cast<double>(n)) > 1e-6) {
+    held.note = "the step is " + Shown(1, scale) + "; stored as " + Shown(n, scale);
+  }
+  return held;
+}
+
 std::string Range(int64_t low, int64_t high, int scale) {
   std::string facts = Shown(low, scale) + " to " + Shown(high, scale);
   if (scale > 1) facts += " in steps of " + Shown(1, scale);
@@ -82,7 +92,7 @@ Held ScaledByteValue(const FieldKind& k, std::string_view text) {
   const double x = ReadNumber(text);
   const int64_t n =
       x > static_cast<double>(k.high) / k.scale ? k.high + 1 : RoundHalfUp(x * k.scale);
-  return Limited(n, k.low, k.high, k.scale);
+  return Stepped(x * k.scale, n, k.low, k.high, k.scale);
 }
 
 Verdict ParseScaledByte(const FieldAt& at, std::string_view text) {
@@ -124,7 +134,7 @@ Verdict ParseScaledWord(const FieldAt& at, std::string_view text) {
   if (!(k.off && IsOff(text))) {
     if (!IsNumberText(text)) return NotANumber(k, "12");
     const double x = ReadNumber(text);
-    const Held whole = Limited(x <= k.high ? RoundHalfUp(x) : k.high + 1, WordLow(k), k.high, 1);
+    const Held whole = Stepped(x, x <= k.high ? RoundHalfUp(x) : k.high + 1, WordLow(k), k.high, 1);
     n = std::max(static_cast<int>(k.scale * whole.value), k.low);
     note = whole.note;
   }
@@ -165,7 +175,7 @@ Verdict ParseHalved(const FieldAt& at, std::string_view text) {
   const FieldKind& k = at.kind;
   if (!IsNumberText(text)) return NotANumber(k, "5");
   const double x = ReadNumber(text);
-  const Held n = Limited(x <= k.high ? RoundHalfUp(x) : k.high + 1, k.low, k.high, 1);
+  const Held n = Stepped(x, x <= k.high ? RoundHalfUp(x) : k.high + 1, k.low, k.high, 1);
   const int nibble = std::max(2 * static_cast<int>(n.value) - 1, 0);
   CloneImage work = at.image();
   const int old = ReadByte(work, at.field.address);
