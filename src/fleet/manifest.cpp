@@ -2,19 +2,14 @@
 
 #include <map>
 
+#include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "settings/csv.h"
+#include "platform/text.h"
 
 namespace lmr {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
-}
 
 std::string Lower(std::string text) {
   for (char& ch : text) {
@@ -39,8 +34,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
         ")");
     return 2;
   }
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte-order mark
-  std::vector<CsvRecord> rows = ParseCsv(text, false);
+  std::vector<CsvRecord> rows = ParseCsv(StripBom(text), false);
   size_t before = errors.size();
   if (rows.empty()) {
     fault(1, "no header line (a \"unit\" column and settings keys)");
@@ -50,7 +44,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
   int unit_column = -1;
   std::map<std::string, int> seen_keys;
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    std::string key = Trim(header.fields[i]);
+    std::string key = std::string(TrimBlanks(header.fields[i]));
     if (Lower(key) == "unit") {
       if (unit_column >= 0) fault(header.line, "a second \"unit\" column");
       unit_column = static_cast<int>(i);
@@ -76,7 +70,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
     ManifestUnit unit;
     unit.line = row.line;
     unit.name = static_cast<size_t>(unit_column) < row.fields.size()
-                    ? Trim(row.fields[static_cast<size_t>(unit_column)])
+                    ? std::string(TrimBlanks(row.fields[static_cast<size_t>(unit_column)]))
                     : "";
     if (unit.name.empty()) {
       fault(row.line, "the unit has no name");
