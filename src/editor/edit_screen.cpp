@@ -5,6 +5,7 @@
 #include "editor/field_help.h"
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
+#include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -48,12 +49,15 @@ void Reformat(EditContext& ctx, int code, const ScreenField& field, int width, i
 
 }  // namespace
 
-KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, PageLines& page,
-                   const std::string& current_file) {
+KeyCode EditScreen(EditContext& ctx, Editor& editor, const std::string& current_file) {
   Ui& ui = ctx.ui;
   Display& d = ui.display;
-  const ScreenHeader& h = screen.header;
   const int code = ActiveCode(ui);
+  if (editor.page_code != code) BuildPage(ui, ctx.def, ctx.image, editor, code);
+  const Screen& screen = ctx.def.screens[ScreenOf(code)];
+  ScreenView& view = editor.views[ScreenOf(code)];
+  PageLines& page = editor.page;
+  const ScreenHeader& h = screen.header;
   ui.view_row = h.view_row;
   ui.view_height = ShownSize(ui, screen, view).height;
   d.SetColour(7, 0);
@@ -148,6 +152,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
           Reformat(ctx, code, *it, view.Width(partner_field), record, line);
         }
       }
+      editor.page_bytes = ctx.image.bytes;
       // A resize while the field was being edited: the main loop measures
       // the terminal again and repaints every level on it.
       if (ScreenSizeChanged(ui)) {

@@ -68,7 +68,12 @@ struct EditScreenFixture : ::testing::Test {
   KeyCode Run(const std::vector<KeyCode>& keys) {
     console.PushKeys(keys);
     EditContext ctx{ui, image, def};
-    return EditScreen(ctx, *screen, view, page, "RADIO.CLN");
+    Editor editor{page, 61, image.bytes, {}};
+    editor.views[1] = view;
+    const KeyCode key = EditScreen(ctx, editor, "RADIO.CLN");
+    view = editor.views[1];
+    page = editor.page;
+    return key;
   }
   const ScreenView& h() const { return view; }
 };

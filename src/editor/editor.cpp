@@ -1,0 +1,31 @@
+#include "editor/editor.h"
+
+#include "editor/make_sheet.h"
+#include "screen/codes.h"
+
+namespace lmr {
+
+void StartEditor(Editor& editor, const Definition& def) {
+  editor.page.clear();
+  editor.page_code = 0;
+  editor.views = InitialViews(def);
+}
+
+void BuildPage(Ui& ui, const Definition& def, const CloneImage& image, Editor& editor, int code,
+               bool draw) {
+  const int n = ScreenOf(code);
+  MakeSheet(ui, def, image, def.screens[n], editor.views[n], code, editor.page, draw);
+  editor.page_code = code;
+  editor.page_bytes = image.bytes;
+}
+
+void ShowScreen(Ui& ui, const Definition& def, const CloneImage& image, Editor& editor, int code) {
+  if (editor.page_code == code && editor.page_bytes == image.bytes) {
+    const int n = ScreenOf(code);
+    DrawPage(ui, def.screens[n], editor.views[n], editor.page);
+  } else {
+    BuildPage(ui, def, image, editor, code, /*draw=*/true);
+  }
+}
+
+}  // namespace lmr
