@@ -51,10 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartEditor(editor, def);
   ShowScreen(ui, def, image, editor, code);
   EditContext ctx{ui, image, def};
+  std::string file = "FUZZ.CLN";
   try {
     while (console.PendingKeys() > 0) {
       ui.menu_path = std::to_string(code);
-      EditScreen(ctx, editor, "FUZZ.CLN");
+      EditScreen(ctx, editor, file);
     }
   } catch (const KeysExhausted&) {
   }

@@ -12,7 +12,7 @@ namespace lmr {
 // that code + "00") or an extended key it does not use. Returns that key.
 // The screen's view in editor stands where it was left; its page is built
 // first unless it is the one shown. current_file is shown on the status
-// line at the first key.
-KeyCode EditScreen(EditContext& ctx, Editor& editor, const std::string& current_file);
+// line at the first key; an undone load or receive names its file again.
+KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file);
 
 }  // namespace lmr

@@ -68,9 +68,13 @@ struct EditScreenFixture : ::testing::Test {
   KeyCode Run(const std::vector<KeyCode>& keys) {
     console.PushKeys(keys);
     EditContext ctx{ui, image, def};
-    Editor editor{page, 61, image.bytes, {}};
+    Editor editor;
+    editor.page = page;
+    editor.page_code = 61;
+    editor.page_bytes = image.bytes;
     editor.views[1] = view;
-    const KeyCode key = EditScreen(ctx, editor, "RADIO.CLN");
+    std::string file = "RADIO.CLN";
+    const KeyCode key = EditScreen(ctx, editor, file);
     view = editor.views[1];
     page = editor.page;
     return key;

@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <algorithm>
+
 #include "editor/make_sheet.h"
 #include "screen/codes.h"
 
@@ -9,6 +11,12 @@ void StartEditor(Editor& editor, const Definition& def) {
   editor.page.clear();
   editor.page_code = 0;
   editor.views = InitialViews(def);
+}
+
+std::pair<int, int> MarkedLines(const Editor& editor, int code) {
+  if (editor.mark_code != code || editor.mark_anchor == 0) return {0, 0};
+  const int current = editor.views[ScreenOf(code)].current_line;
+  return {std::min(current, editor.mark_anchor), std::max(current, editor.mark_anchor)};
 }
 
 void BuildPage(Ui& ui, const Definition& def, const CloneImage& image, Editor& editor, int code,

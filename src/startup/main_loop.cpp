@@ -76,16 +76,28 @@ void NormalizeKeepingClean(Program& p) {
   p.image.clean = clean;
 }
 
+// Where the cursor stands on the screen under the menus.
+Place CursorPlace(const Program& p) {
+  const int code = BaseCode(p.ui);
+  if (!IsScreenCode(code)) return {};
+  const ScreenView& view = p.editor.views[ScreenOf(code)];
+  return {code, view.current_line, view.current_field};
+}
+
 void Load(Program& p, LoopState& s) {
   if (s.confirmed || p.image.clean) {
     std::string name = "*.CLN";
     if (FileDialog(p.ui, name) == 0) {
+      const CloneImage before = p.image;
       int r = LoadCloneFile(p.image, name, p.def.model_code, p.def.model_version, p.def.radio_type,
                             Announcer(p.ui));
       p.ui.error_code = r;
       if (r == 0) {
+        const std::string before_name = p.settings.current_file;
         p.settings.current_file = name;
         p.image.clean = true;
+        RecordFileStep(p.editor.history, before, before_name, p.image, name,
+                       FileName(name) + " loaded", CursorPlace(p));
       }
     }
     BackToBase(p.ui);
@@ -152,9 +164,13 @@ void Receive(Program& p, LoopState& s, RadioContext& radio) {
   if (s.confirmed || p.image.clean) {
     // Another radio's memory is not saved over the file it replaced: the
     // next save proposes a name of its own, from the radio's name.
+    const CloneImage before = p.image;
     if (ReceiveFromRadio(radio)) {
+      const std::string before_name = p.settings.current_file;
       const std::string name = ReadBytes(p.image, kNameTextAddress, kNameTextLength);
       p.settings.current_file = FreePath("", NameForFile(TrimRight(name)) + ".CLN");
+      RecordFileStep(p.editor.history, before, before_name, p.image, p.settings.current_file,
+                     "image received", CursorPlace(p));
     }
     BackToBase(p.ui);
   } else {

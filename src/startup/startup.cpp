@@ -211,6 +211,7 @@ int RunScreen(Program& p, const std::string& definition_text) {
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
   StartViews(p);
+  if (CloneImage blank; LoadDefaultImage(blank, p.def, p.settings, {}) == 0) p.editor.blank = blank;
   ShowScreen(ui, p.def, p.image, p.editor, kFirstScreenCode);
   p.image.clean = true;
   RunMainLoop(p);
