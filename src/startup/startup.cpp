@@ -16,7 +16,6 @@
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "settings/settings_batch.h"
-#include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
 #include "startup/list_ports.h"
@@ -186,7 +185,8 @@ int RunScreen(Program& p, const std::string& definition_text) {
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
   StartViews(p);
-  MakeSheet(ui, p.def, p.image, p.def.screens[1], p.views[1], kFirstScreenCode, p.page);
+  if (CloneImage blank; LoadDefaultImage(blank, p.def, p.settings, {}) == 0) p.editor.blank = blank;
+  ShowScreen(ui, p.def, p.image, p.editor, kFirstScreenCode);
   p.image.clean = true;
   RunMainLoop(p);
   ui.display.SetColour(7, 0);
@@ -200,7 +200,7 @@ int RunScreen(Program& p, const std::string& definition_text) {
 }  // namespace
 
 void StartViews(Program& p) {
-  p.views = InitialViews(p.def);
+  StartEditor(p.editor, p.def);
   p.selections = InitialSelections(p.def);
 }
 
