@@ -330,8 +330,10 @@ std::string FieldName(const Screen& screen, const PageLines& page, int field) {
     const std::string& heading = page[i];
     const size_t at = static_cast<size_t>(std::max(0, f.column - 1));
     if (at >= heading.size()) continue;
+    // The column's heading may be wider than its values.
+    const int width = std::max<int>(f.width, f.scroll_right - f.column);
     std::string part;
-    for (char c : heading.substr(at, f.width)) {
+    for (char c : heading.substr(at, width)) {
       const unsigned char u = static_cast<unsigned char>(c);
       part += (u >= 0xB3 && u <= 0xDA) || c == '|' ? ' ' : c;
     }
