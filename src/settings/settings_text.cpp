@@ -7,7 +7,8 @@
 #include "image/conversions.h"
 #include "platform/cp437.h"
 #include "platform/terminal_cp437.h"
-#include "settings/field_entry.h"
+#include "screen/codes.h"
+#include "settings/field_value.h"
 
 namespace lmr {
 namespace {
@@ -34,7 +35,7 @@ std::string TrimSpaceRight(std::string_view text) {
 
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
   const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
   for (int a : CoveredAddresses(r, f.record)) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
@@ -84,7 +85,7 @@ std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsMod
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
     values.emplace_back(model.fields[i].key,
-                        CanonicalValue(model, def, reserve_mode, image, static_cast<int>(i)));
+                        CanonicalValue(model, def, image, static_cast<int>(i)));
   }
   return values;
 }
@@ -155,19 +156,29 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
       refuse("the key is set on line " + std::to_string(at->second->line) + " already");
     }
   }
+  // A receive value moves a transmit side that follows it: the transmit
+  // sides are entered last, whatever the order of the lines, so that "<-"
+  // follows the new receive value and an explicit value keeps its own.
+  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
+  std::stable_partition(pending.begin(), pending.end(),
+                        [&](const auto& entry) { return model.fields[entry.first].partner < 0; });
   CloneImage work = image;
+  struct Entered {
+    int index;
+    const SettingLine* line;
+    std::string shows;  // the value the field showed once entered
+  };
+  std::vector<Entered> entered;
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
-  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
-  std::vector<std::pair<int, const SettingLine*>> entered;
   std::vector<std::string> reasons;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::vector<std::pair<int, const SettingLine*>> failed;
     reasons.clear();
     for (const auto& [index, line] : pending) {
-      const EntryResult r = EnterValue(model, def, reserve_mode, work, index, line->value);
+      const EntryResult r = EnterValue(model, def, work, index, line->value);
       if (r.accepted) {
-        entered.emplace_back(index, line);
+        entered.push_back({index, line, FieldValue(model, def, work, index)});
       } else {
         failed.emplace_back(index, line);
         reasons.push_back(r.reason);
@@ -181,23 +192,23 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     refused.push_back(
         {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
   }
-  // An entry can move another field (a receive value its transmit partner):
-  // what a later line changed is entered once more, then it must hold.
+  // What a later line changed again is entered once more, then it must hold.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& [index, line] : entered) {
-      if (ShowsValue(model, def, work, index, line->value)) continue;
+    for (Entered& e : entered) {
+      const std::string now = FieldValue(model, def, work, e.index);
+      if (now == e.shows) continue;
       if (pass == 0) {
-        EnterValue(model, def, reserve_mode, work, index, line->value);
+        EnterValue(model, def, work, e.index, e.line->value);
+        e.shows = FieldValue(model, def, work, e.index);
       } else {
-        refused.push_back({line->line, line->key, line->value,
-                           "another line of the file changes it to \"" +
-                               Trim(FieldValue(model, def, work, index)) + "\""});
+        refused.push_back({e.line->line, e.line->key, e.line->value,
+                           "another line of the file changes it to \"" + Trim(now) + "\""});
       }
     }
   }
+  auto by_line = [](const Refusal& a, const Refusal& b) { return a.line < b.line; };
   if (!refused.empty()) {
-    std::stable_sort(refused.begin(), refused.end(),
-                     [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+    std::stable_sort(refused.begin(), refused.end(), by_line);
     return refused;
   }
   image = work;
@@ -228,13 +239,21 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
   std::vector<bool> explained(kImageSize, false);  // reached by a field listed
+  std::vector<bool> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, reserve_mode, a, index),
-                        CanonicalValue(model, def, reserve_mode, b, index)});
+    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, a, index),
+                        CanonicalValue(model, def, b, index)});
     MarkReach(def, model.fields[i], explained);
+    listed[i] = true;
+  }
+  // A transmit side that follows its listed receive side on both sides
+  // moved with it.
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const int partner = model.fields[i].partner;
+    if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
   }
   for (int at = 0; at < kImageSize; ++at) {
     if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;

@@ -51,11 +51,12 @@ std::string SettingsHeader(const Definition& def, std::string_view definition_na
 // skipped; a line without "=" is refused.
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused);
 
-// Applies the lines to image, each as entering its value into its field
-// would, in the order of the fields. Refused: unknown keys, keys given
-// twice, service-screen keys outside reserve mode, values the field refuses
-// or changes into another value, and values a later line changed again.
-// On any refusal the image is left unchanged.
+// Applies the lines to image, each through its field's row as the edit
+// screen stores a typed value, in the order of the fields with the transmit
+// sides last ("<-" there follows the receive value). Refused: unknown keys,
+// keys given twice, service-screen keys outside reserve mode, values the
+// field refuses or would store as another value, and values a later line
+// changed again. On any refusal the image is left unchanged.
 std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
                                    bool reserve_mode, CloneImage& image,
                                    const std::vector<SettingLine>& lines);

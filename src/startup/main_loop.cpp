@@ -198,13 +198,10 @@ void ShowFieldHelp(Program& p, int n) {
 
 // The key hint of a menu, on the row the terminal has to spare.
 void ShowMenuHint(Ui& ui, int code) {
-  const int row = HintRow(ui);
-  if (row == 0) return;
   const char* hint = "Arrows move  Enter open  bright letter: that item  Esc back";
   if (code == kConfirmMenuCode) hint = "Y yes  N no  Enter: the one shown  Esc no";
   if (code == kPortMenuCode) hint = "1 or 2: the port  Esc back";
-  ui.display.SetColour(7, 0);
-  ui.display.PrintAt(row, 1, PadRight(ui.display.cols, hint));
+  ShowHint(ui, hint);
 }
 
 // Runs the active code once; returns whether the pass is handled.
@@ -319,6 +316,11 @@ void RepaintAll(Program& p) {
 
 void RunMainLoop(Program& p) {
   LoopState s;
+  // The levels of MenuPath are the bottom layer of what is showing.
+  const ScreenLayer levels(p.ui, "", [&p] {
+    RepaintAll(p);
+    if (IsMenuCode(ActiveCode(p.ui))) ShowMenuHint(p.ui, ActiveCode(p.ui));
+  });
   while (!s.done) {
     s.saved_path = p.ui.menu_path;
     bool handled = false;

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "startup/radio_write.h"
 #include "widgets/widgets.h"
@@ -30,8 +31,7 @@ void ShowProgress(Ui& ui, std::string_view word, int done) {
 // Esc from the keyboard cancels.
 std::function<bool()> EscCancels(Ui& ui) {
   if (ui.console == nullptr) return {};
-  Console& console = *ui.console;
-  return [&console]() { return console.ReadKey(0) == KeyEsc; };
+  return [&ui]() { return PollKey(ui) == KeyEsc; };
 }
 
 int CancelFd(const Ui& ui) {
@@ -49,6 +49,7 @@ void SetFailure(Ui& ui, int result, const std::string& why) {
 int Transfer(RadioContext& rc, TransferMode mode, std::string_view word, std::string& identity) {
   TransferContext ctx{.image = rc.image, .link = LinkSettingsOf(rc.settings)};
   Ui& ui = rc.ui;
+  const ScreenLayer layer(ui, "Esc cancels");
   ctx.progress = [&ui, word](int done, int) { ShowProgress(ui, word, done); };
   ctx.cancel = EscCancels(ui);
   ctx.cancel_fd = CancelFd(ui);
@@ -94,6 +95,7 @@ void SendToRadio(RadioContext& rc) {
   NormalizeImage(rc.image, rc.def.model_code);
   rc.image.clean = clean;
   Ui& ui = rc.ui;
+  const ScreenLayer layer(ui, "Esc cancels");
   WriteHooks hooks{.progress = [&ui](WritePhase phase, int done,
                                      int) { ShowProgress(ui, PhaseWord(phase), done); },
                    .cancel = EscCancels(ui),
@@ -129,14 +131,19 @@ void ShowRadioIdentity(RadioContext& rc) {
   std::string identity;
   if (Transfer(rc, TransferMode::ReadIdentity, "", identity) != 0) return;
   const Menu& menu = rc.def.menus[4];
-  int top = menu.row + 3;
-  int left = menu.column + menu.width;
-  DrawFrame(rc.ui, top, left, top + 4, left + 16);
-  Display& d = rc.ui.display;
-  d.PrintAt(top + 1, left + 1, identity.substr(1));
-  d.PrintAt(top + 2, left + 1, PadRight(15, "Option: " + OptionName(identity)));
-  d.PrintAt(top + 3, left + 1, PadRight(15, "Version: " + OptionVersion(identity)));
-  WaitKey(rc.ui);
+  const int top = menu.row + 3;
+  const int left = menu.column + menu.width;
+  auto box = [&rc, &identity, top, left] {
+    DrawFrame(rc.ui, top, left, top + 4, left + 16);
+    Display& d = rc.ui.display;
+    d.PrintAt(top + 1, left + 1, identity.substr(1));
+    d.PrintAt(top + 2, left + 1, PadRight(15, "Option: " + OptionName(identity)));
+    d.PrintAt(top + 3, left + 1, PadRight(15, "Version: " + OptionVersion(identity)));
+  };
+  box();
+  const ScreenLayer layer(rc.ui, "Any key closes the box", box);
+  while (WaitKey(rc.ui) == KeyResize) {
+  }
 }
 
 }  // namespace lmr
