@@ -9,6 +9,7 @@
 #include "editor/line_test_definitions.h"
 #include "fields/field_kinds.h"
 #include "fields/format.h"
+#include "image/conversions.h"
 #include "image/field_table.h"
 #include "screen/codes.h"
 
@@ -207,23 +208,26 @@ TEST(Lines, NumbersFollowTheirLines) {
   EXPECT_EQ(ReadByte(image, enc.address) & 0x1F, 17) << "entry 17 is now entry 18";
 }
 
-// Marked lines set at once: the field that changed on one line takes the
-// same bits on the others; a line that lacks the field is named and left.
-TEST(Lines, SetLikeLine) {
+// Marked lines set at once: the text is stored on each line as if typed
+// there; a line that refuses it is named with why and left as it was.
+TEST(Lines, SetOnLines) {
+  for (const DefinitionAndImage& d : {Bundled(), SmallLayout()}) {
+    CloneImage image = d.image;
+    const auto refused = SetOnLines(d.def, 61, image, 79, {1, 2, 3}, "Low");
+    EXPECT_TRUE(refused.empty());
+    FieldSource source{image, d.def.field_table, d.def.radio_type, 61};
+    for (int r : {1, 2, 3}) EXPECT_EQ(Trim(FormatField(source, 79, r, 4).text), "Low") << r;
+    EXPECT_EQ(FormatField(source, 79, 0, 4).text,
+              FormatField({d.image, d.def.field_table, d.def.radio_type, 61}, 79, 0, 4).text);
+  }
   const DefinitionAndImage d = Bundled();
-  const LineLayout calls = LinesOf(d.def, 63);
   CloneImage image = d.image;
-  const CloneImage before = image;
-  const ResolvedField code = ResolveField(d.def.field_table, 63, 101, 2);
-  WriteBytes(image, code.address, "\x55\x55\x55");
-  const std::vector<int> refused = SetLikeLine(calls, before, image, 2, {0, 1, 2, 3});
-  EXPECT_EQ(refused, std::vector<int>{0});
-  FieldSource source{image, d.def.field_table, d.def.radio_type, 63};
-  const std::string shown = FormatField(source, 101, 2, 7).text;
-  EXPECT_EQ(FormatField(source, 101, 1, 7).text, shown);
-  EXPECT_EQ(FormatField(source, 101, 3, 7).text, shown);
-  EXPECT_EQ(FormatField(source, 101, 4, 7).text,
-            FormatField({before, d.def.field_table, d.def.radio_type, 63}, 101, 4, 7).text);
+  const auto refused = SetOnLines(d.def, 63, image, 101, {0, 1}, "55555");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].first, 0) << "the first call line holds no code";
+  EXPECT_NE(refused[0].second, "");
+  EXPECT_EQ(Trim(FormatField({image, d.def.field_table, d.def.radio_type, 63}, 101, 1, 7).text),
+            "55555");
   EXPECT_EQ(LinesText(d.def, 63, 0, 0), "line 00");
   EXPECT_EQ(LinesText(d.def, 61, 4, 11), "lines 05-12");
 }
