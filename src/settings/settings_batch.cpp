@@ -60,14 +60,9 @@ bool ReadInput(const Definition& def, const std::string& name, std::string& text
     if (r != 0) Fail(ErrorLine(def, name, r));
     return r == 0;
   }
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-  if (std::ferror(stdin)) {
-    Fail(std::string("-: ") + std::strerror(errno));
-    return false;
-  }
-  return true;
+  const int r = ReadWholeStream(0, text);
+  if (r != 0) Fail(ErrorLine(def, "standard input", r));
+  return r == 0;
 }
 
 int WriteOutput(const std::string& text) {
