@@ -10,7 +10,7 @@ set(LMR_LAYERS
   "screen"
   "widgets"
   "editor menus browser link"
-  "sheet settings"
+  "printing settings"
   "fleet"
   "startup")
 

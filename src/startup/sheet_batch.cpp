@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "sheet/print.h"
+#include "printing/print.h"
 #include "startup/image_loading.h"
 
 namespace lmr {
@@ -45,24 +45,20 @@ int RunSheetBatch(const Definition& def, const Settings& settings, const std::st
   }
   NormalizeImage(image, def.model_code);
 
-  // No terminal: the status line goes into screen memory only, and no page
-  // is built yet, so every page is.
+  // No terminal: the status line goes into screen memory only.
   Ui ui;
   ui.status_title = def.status_title;
   ui.messages = &def.messages;
   ui.reserve_mode = settings.reserve_mode;
-  PageLines page;
-  ScreenViews views = InitialViews(def);
   Printer printer;
   const std::string current_file = file.empty() ? kNoName : file;
   std::string out;
-  PrintContext ctx{
-      ui, def, image, page, views, printer, current_file, [&out](std::string_view text, int) {
-        out += Cp437ToUtf8(text);
-        out += '\n';
-        return 0;
-      }};
-  PrintAllSheets(ctx, /*shown=*/0);
+  PrintContext ctx{ui, def, image, printer, current_file, [&out](std::string_view text, int) {
+                     out += Cp437ToUtf8(text);
+                     out += '\n';
+                     return 0;
+                   }};
+  PrintAllSheets(ctx);
   if (!out_file.empty()) {
     const int r = WriteFileAtomically(out_file, out);
     if (r != 0) std::fprintf(stderr, "%s\n", ErrorLine(def, out_file, r).c_str());
