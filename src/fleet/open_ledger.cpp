@@ -2,7 +2,8 @@
 
 namespace lmr {
 
-std::unique_ptr<Ledger> OpenLedger(const std::string& place, std::string& error) {
+std::unique_ptr<Ledger> OpenLedger(const std::string& place, const std::string&,
+                                   std::string& error) {
   return OpenSqliteLedger(place, error);
 }
 
