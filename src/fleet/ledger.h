@@ -74,6 +74,9 @@ enum class ClaimResult {
   Claimed,  // attempt holds the new row
   InHand,   // every unit not done is claimed by a live attempt elsewhere
   AllDone,  // every unit is done
+  // The store cannot reach its server (error says so): no new radio is
+  // started, and the claim is asked again after a pause.
+  Unreachable,
 };
 
 // The failure an abandoned attempt is given.

@@ -24,7 +24,6 @@
 #include "startup/program.h"
 #include "startup/radio_actions.h"
 #include "startup/radio_batch.h"
-#include "startup/radio_write.h"
 #include "startup/sheet_batch.h"
 
 namespace lmr {
@@ -81,45 +80,19 @@ bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, 
   }
 }
 
-WriteStep StepOf(WritePhase phase) {
-  switch (phase) {
-    case WritePhase::Identify:
-      return WriteStep::Identify;
-    case WritePhase::Backup:
-      return WriteStep::Backup;
-    case WritePhase::Write:
-      return WriteStep::Write;
-    case WritePhase::Verify:
-      return WriteStep::Verify;
-  }
-  return WriteStep::Identify;
-}
-
 // A fleet job writes each unit as --write does: identify, back up, send and
 // read back, by the settings' backup and verify options.
-FleetRequest FleetOf(const CommandLine& cl, const Settings& s, const Definition* def) {
+FleetRequest FleetOf(const CommandLine& cl, const Settings& s) {
   FleetRequest request;
   request.manifest = cl.batch_file;
   request.template_file = cl.current_file;
   request.ports = SplitPorts(cl.ports);
+  request.ledger = cl.ledger;
   request.journal = cl.journal;
+  request.bench = cl.bench_name;
+  request.csv = cl.csv;
   request.link = LinkSettingsOf(s);
-  if (def == nullptr) return request;
-  WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
-  request.write = [def, options](const CloneImage& image, const LinkSettings& link,
-                                 const UnitWriteHooks& hooks) {
-    WriteHooks write_hooks;
-    write_hooks.progress = [&hooks](WritePhase phase, int done, int total) {
-      if (hooks.progress) hooks.progress(StepOf(phase), done, total);
-    };
-    write_hooks.cancel = hooks.cancel;
-    write_hooks.cancel_fd = hooks.cancel_fd;
-    WriteOutcome outcome = WriteToRadio(image, *def, link, options, write_hooks);
-    return UnitWriteResult{.result = outcome.result,
-                           .step = StepOf(outcome.phase),
-                           .failure = outcome.failure,
-                           .backup_path = outcome.backup_path};
-  };
+  request.write = {.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
   return request;
 }
 
@@ -151,7 +124,7 @@ int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition&
 }
 
 int RunBatch(const CommandLine& cl, Settings& s) {
-  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s, nullptr));
+  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s));
   Definition def;
   std::string text;
   std::string report;
@@ -162,7 +135,7 @@ int RunBatch(const CommandLine& cl, Settings& s) {
   }
   if (int status = RunSettingsBatch(cl, s, def); status >= 0) return status;
   // A manifest's keys are those of --export: of the definition as read.
-  if (cl.batch == BatchCommand::Fleet) return RunFleetCommand(def, FleetOf(cl, s, &def));
+  if (cl.batch == BatchCommand::Fleet) return RunFleetCommand(def, FleetOf(cl, s));
   ApplyAdjustments(def, s.reserve_mode, s.com_port);
   switch (cl.batch) {
     case BatchCommand::Sheet:
