@@ -89,6 +89,11 @@ void TmuxSession::Paste(const std::string& text) {
   RunCommand("tmux -L " + name_ + " paste-buffer -p -d -b paste -t " + name_);
 }
 
+void TmuxSession::Resize(int cols, int rows) {
+  RunCommand("tmux -L " + name_ + " resize-window -t " + name_ + " -x " + std::to_string(cols) +
+             " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::Screen() const {
   std::string out;
   RunCommand("tmux -L " + name_ + " capture-pane -p -t " + name_, &out);

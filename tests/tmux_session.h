@@ -36,6 +36,8 @@ class TmuxSession {
   // False when one did not move it in time.
   bool KeysMovingCursor(const std::vector<std::string>& keys);
   bool TypeMovingCursor(const std::string& text);
+  // Makes the window cols x rows, as a user dragging its corner.
+  void Resize(int cols, int rows);
   // The cursor's column and row.
   std::string Cursor() const;
   std::string Screen() const;

@@ -92,4 +92,12 @@ int SaveCloneFile(const CloneImage& image, const std::string& path, std::string_
   return WriteFileAtomically(path, CloneFileText(image, model_code, model_version, comment));
 }
 
+int SaveEditedImage(const CloneImage& image, const std::string& path, std::string_view model_code,
+                    char radio_type, const StatusSink& announce) {
+  CloneImage clean = image;
+  NormalizeImage(clean, model_code);
+  const FileHeader header = FileHeaderFields(clean, radio_type);
+  return SaveCloneFile(clean, path, header.model, header.version, header.comment, announce);
+}
+
 }  // namespace lmr

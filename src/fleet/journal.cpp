@@ -7,8 +7,8 @@
 #include "platform/append_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/csv.h"
 #include "platform/shown_text.h"
-#include "settings/csv.h"
 
 namespace lmr {
 

@@ -68,6 +68,7 @@ void SetError(Ui& ui, int code) {
 void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
+  if (!ui.status_title.empty()) ui.status_text = text;
   if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
     ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
   } else if (ui.error_code > 0) {
@@ -130,6 +131,10 @@ void ProbeRichDisplay(Ui& ui) {
 
 void DetectScreenSize(Ui& ui) {
   ClearError(ui);
+  MeasureScreen(ui);
+}
+
+void MeasureScreen(Ui& ui) {
   int cols = kMinCols;
   int rows = kMinRows;
   // The terminal console waits here while its window is too small.

@@ -7,9 +7,11 @@
 #include <map>
 #include <optional>
 
+#include "fields/field_kinds.h"
 #include "image/conversions.h"
-#include "settings/csv.h"
-#include "settings/field_entry.h"
+#include "platform/csv.h"
+#include "platform/text.h"
+#include "settings/field_value.h"
 #include "settings/settings_text.h"
 
 namespace lmr {
@@ -141,7 +143,7 @@ Tone ParseTone(std::string_view shown) {
 
 std::string Value(const SettingsModel& model, const Definition& def, const CloneImage& image,
                   int index) {
-  return index < 0 ? std::string() : Trim(FieldValue(model, def, image, index));
+  return index < 0 ? std::string() : Trim(LinkedValue(model, def, image, index));
 }
 
 }  // namespace
@@ -236,17 +238,23 @@ struct RowEntry {
 bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool reserve_mode,
                       CloneImage& image, std::string_view text, std::string_view source,
                       std::vector<std::string>& refused) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  const std::vector<CsvRecord> records = ParseCsv(text, /*skip_comments=*/true);
-  auto refuse = [&](int line, const std::string& what) {
+  const std::vector<CsvRecord> records = ParseCsv(StripBom(text), /*skip_comments=*/true);
+  std::vector<std::pair<int, std::string>> faults;  // line, what
+  auto refuse = [&](int line, const std::string& what) { faults.emplace_back(line, what); };
+  auto report = [&] {
     // Cells are the file's own text: through code page 437 their control
     // characters become glyphs, so a report never drives the terminal.
-    refused.push_back(std::string(source) + ":" + std::to_string(line) + ": " +
-                      ToUtf8(FromUtf8(what)));
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line, what] : faults) {
+      refused.push_back(std::string(source) + ":" + std::to_string(line) + ": " +
+                        ToUtf8(FromUtf8(what)));
+    }
+    return false;
   };
   if (records.empty()) {
     refuse(1, "no header line");
-    return false;
+    return report();
   }
   Header header;
   for (size_t i = 0; i < records[0].fields.size(); ++i) {
@@ -254,12 +262,12 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
   }
   if (!header.columns.count("LOCATION")) {
     refuse(records[0].line, "the header names no Location column");
-    return false;
+    return report();
   }
   const std::vector<Channel> channels = Channels(model, reserve_mode);
   if (channels.empty()) {
     refuse(records[0].line, "the definition has no channel screen");
-    return false;
+    return report();
   }
 
   std::vector<SettingLine> lines;
@@ -327,7 +335,7 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
       } else if (!receive && !bad) {
         fail("Duplex \"" + *duplex + "\" needs a receive frequency");
       } else if (duplex->empty()) {
-        transmit = receive;
+        tx_value = kLinkMark;
       } else if (*duplex == "+" || *duplex == "-" || *duplex == "split") {
         if (!offset) {
           fail("Duplex \"" + *duplex + "\" needs an Offset in MHz, not \"" +
@@ -401,18 +409,9 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
         it == by_key_line.end() ? "" : std::to_string(model.fields[it->second.index].record + 1);
     const std::string what =
         it == by_key_line.end() ? r.key : it->second.column + " \"" + it->second.cell + "\"";
-    refuse(r.line, "location " + location + ": " + what + " refused: " + ToUtf8(r.reason));
+    refuse(r.line, "location " + location + ": " + what + " refused: " + r.reason);
   }
-  if (!refused.empty()) {
-    std::stable_sort(refused.begin(), refused.end(),
-                     [&](const std::string& a, const std::string& b) {
-                       auto line = [&](const std::string& s) {
-                         return std::atoi(s.c_str() + source.size() + 1);
-                       };
-                       return line(a) < line(b);
-                     });
-    return false;
-  }
+  if (!faults.empty()) return report();
   image = work;
   return true;
 }

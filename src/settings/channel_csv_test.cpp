@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/conversions.h"
-#include "settings/csv.h"
-#include "settings/field_entry.h"
+#include "platform/csv.h"
+#include "settings/field_value.h"
 #include "settings/settings_test_fixture.h"
 
 namespace lmr {
@@ -16,7 +16,7 @@ const SettingsModel& model = BundledModel();
 std::string Value(const CloneImage& image, const std::string& key) {
   const int index = model.Find(key);
   EXPECT_GE(index, 0) << key;
-  return index < 0 ? "" : FieldValue(model, def, image, index);
+  return index < 0 ? "" : LinkedValue(model, def, image, index);
 }
 
 std::string Import(CloneImage& image, std::string_view csv) {
@@ -75,8 +75,7 @@ TEST(ChannelCsv, ExportWritesTheChannelsInUse) {
 TEST(ChannelCsv, TonesWithoutAModeOfTheLayoutAreWrittenAsCrossAndNamed) {
   CloneImage image = SourceImage("examples/fleet-dispatch.cln");
   // Channel 1: receive tone 67.0, transmit tone none.
-  ASSERT_TRUE(
-      EnterValue(model, def, false, image, model.Find("channels.01.tx-tone"), "OFF").accepted);
+  ASSERT_TRUE(EnterValue(model, def, image, model.Find("channels.01.tx-tone"), "OFF").accepted);
   std::vector<std::string> warnings;
   const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
   EXPECT_NE(csv.find("\r\n1,DISPATCH,151.625000,,0.000000,Cross,88.5,67.0,"), std::string::npos);
@@ -183,8 +182,7 @@ TEST(ChannelCsv, RowsOfEmptyCellsAreSkipped) {
 
 TEST(ChannelCsv, ANameKeepsItsLeadingBlanksBothWays) {
   CloneImage image = SourceImage("examples/fleet-dispatch.cln");
-  ASSERT_TRUE(
-      EnterValue(model, def, false, image, model.Find("channels.02.name"), "  YARD").changed);
+  ASSERT_TRUE(EnterValue(model, def, image, model.Find("channels.02.name"), "  YARD").changed);
   std::vector<std::string> warnings;
   const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
   EXPECT_NE(csv.find("\r\n2,  YARD,"), std::string::npos) << csv;
@@ -206,15 +204,16 @@ TEST(ChannelCsv, RowsTheRadioCannotHoldAreRefusedAndNothingIsSaved) {
       "5,DUPLEX,146.520000,x,0,,88.5,88.5,023,NN\n"
       "1,AGAIN,146.520000,,0,,88.5,88.5,023,NN\n"
       "6,CODE,146.520000,,0,DTCS,88.5,88.5,029,NN\n";
-  EXPECT_EQ(Import(image, csv),
-            "C:3: location 2: Tone \"Cross\": the channel holds only \"\" (none), Tone, TSQL and "
-            "DTCS\n"
-            "C:4: location 3: Frequency \"146.521000\" refused: not on the 5 or 6.25 kHz step\n"
-            "C:5: location 4: Tone \"TSQL\" refused: not a CTCSS tone\n"
-            "C:6: location 25 is beyond the channels (1 to 24)\n"
-            "C:7: location 5: Duplex \"x\" is not one of \"\", +, -, split, off\n"
-            "C:8: location 1: listed on line 2 already\n"
-            "C:9: location 6: DtcsCode \"029\" is not a code of three octal digits\n");
+  EXPECT_EQ(
+      Import(image, csv),
+      "C:3: location 2: Tone \"Cross\": the channel holds only \"\" (none), Tone, TSQL and "
+      "DTCS\n"
+      "C:4: location 3: Frequency \"146.521000\" refused: not on the 5 or 6.25 kHz step\n"
+      "C:5: location 4: Tone \"TSQL\" refused: not a CTCSS tone; the nearest are 67.0 and 69.3\n"
+      "C:6: location 25 is beyond the channels (1 to 24)\n"
+      "C:7: location 5: Duplex \"x\" is not one of \"\", +, -, split, off\n"
+      "C:8: location 1: listed on line 2 already\n"
+      "C:9: location 6: DtcsCode \"029\" is not a code of three octal digits\n");
   EXPECT_EQ(image.bytes, before.bytes);
 }
 

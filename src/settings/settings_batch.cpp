@@ -6,6 +6,7 @@
 
 #include "files/clone_file.h"
 #include "image/conversions.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "settings/channel_csv.h"
@@ -78,8 +79,7 @@ int WriteOutput(const std::string& text) {
 }
 
 int Save(const Definition& def, const CloneImage& image, const std::string& file) {
-  const FileHeader header = FileHeaderFields(image, def.radio_type);
-  const int r = SaveCloneFile(image, file, header.model, header.version, header.comment);
+  const int r = SaveEditedImage(image, file, def.model_code, def.radio_type);
   return r == 0 ? 0 : Fail(ErrorLine(def, file, r));
 }
 
@@ -119,7 +119,7 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
   const Comparison c = CompareImages(model, def, files.reserve_mode, image_a, image_b);
   std::string out;
   for (const FieldDifference& d : c.fields) {
-    out += d.key + ": " + ToUtf8(d.a) + " -> " + ToUtf8(d.b) + "\n";
+    out += d.key + ": " + Cp437ToUtf8Escaped(d.a) + " -> " + Cp437ToUtf8Escaped(d.b) + "\n";
   }
   if (c.unshown_bytes > 0) {
     out += std::to_string(c.unshown_bytes) +
