@@ -4,20 +4,15 @@
 #include <charconv>
 #include <map>
 
+#include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "settings/csv.h"
+#include "platform/text.h"
 #include "settings/settings_text.h"
 
 namespace lmr {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
-}
 
 std::string Lower(std::string text) {
   for (char& ch : text) {
@@ -64,8 +59,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
         ")");
     return 2;
   }
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte-order mark
-  std::vector<CsvRecord> rows = ParseCsv(text, false);
+  std::vector<CsvRecord> rows = ParseCsv(StripBom(text), false);
   size_t before = errors.size();
   if (rows.empty()) {
     fault(1, "no header line (a \"unit\" column and settings keys)");
@@ -76,7 +70,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
   std::map<std::string, int> seen_keys;
   std::vector<bool> refused(header.fields.size(), false);  // columns whose cells are left out
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    std::string key = Trim(header.fields[i]);
+    std::string key = std::string(TrimBlanks(header.fields[i]));
     const std::string column = "column " + std::to_string(i + 1);
     if (Lower(key) == "unit") {
       if (unit_column >= 0) fault(header.line, "a second \"unit\" column");
@@ -110,7 +104,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
     ManifestUnit unit;
     unit.line = row.line;
     unit.name = static_cast<size_t>(unit_column) < row.fields.size()
-                    ? Trim(row.fields[static_cast<size_t>(unit_column)])
+                    ? std::string(TrimBlanks(row.fields[static_cast<size_t>(unit_column)]))
                     : "";
     if (unit.name.empty()) {
       fault(row.line, "the unit has no name");
