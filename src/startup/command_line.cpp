@@ -98,6 +98,9 @@ constexpr LongOption kLongOptions[] = {
      "the screen, --write and --fleet"},
     {"ports", true, BatchCommand::None, kFleet, "--fleet"},
     {"journal", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"ledger", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"bench-name", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"csv", false, BatchCommand::None, kFleetStatus, "--fleet-status"},
     {"list-ports", false, BatchCommand::ListPorts, kAll, ""},
     {"identify", false, BatchCommand::Identify, kAll, ""},
     {"read", true, BatchCommand::Read, kAll, ""},
@@ -286,6 +289,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       if (n == "backup-dir") cl.backup_dir = value;
       if (n == "ports") cl.ports = value;
       if (n == "journal") cl.journal = value;
+      if (n == "ledger") cl.ledger = value;
+      if (n == "bench-name") cl.bench_name = value;
+      if (n == "csv") cl.csv = true;
     } else if (arg[0] == '-') {
       const std::string up = ToUpper(arg);
       if (up == "-1" || up == "-2") {
@@ -357,8 +363,10 @@ const char* UsageText() {
          "  --fleet=MANIFEST TEMPLATE  program the units of MANIFEST (CSV: a unit column\n"
          "                       and settings keys) into radio after radio, from TEMPLATE\n"
          "    --ports=DEV,DEV    the ports to use at once (default: all USB serial ports)\n"
-         "    --journal=FILE     one line per attempt (default: NAME.journal for NAME.csv)\n"
+         "    --ledger=FILE      the job's ledger (default: NAME.ledger for NAME.csv)\n"
+         "    --journal=FILE     also a CSV line per attempt as it ends, for scripts\n"
          "  --fleet-status=MANIFEST  which units are done, failed or still to do\n"
+         "    --csv              every attempt as a CSV line instead\n"
          "\n"
          "Sending to the radio (--write and the screen's Radio, Send):\n"
          "  --backup-dir=DIR     keep the backups in DIR (default\n"

@@ -47,6 +47,9 @@ struct CommandLine {
   std::string output_file;  // OUT of --sheet and --export[-csv]; empty: standard output
   std::string ports;        // --ports=DEV,DEV,...
   std::string journal;      // --journal=FILE
+  std::string ledger;       // --ledger=PLACE
+  std::string bench_name;   // --bench-name=NAME
+  bool csv = false;         // --csv (of --fleet-status)
   std::string error;        // what is wrong with the command line, naming it
 };
 
