@@ -82,6 +82,13 @@ TEST_F(ScreenResize, EveryStateIsPaintedAsAFreshStartAtTheNewSize) {
       {"a menu", {{"Escape", "Screens"}}},
       {"a help box", {{"Right", "DISPATCH"}, {"F1", "inhibit the channel"}}},
       {"the file prompt", {{"Escape", "Screens"}, {"f", "Save file"}, {"s", "FILE: NONAME"}}},
+      {"the file list",
+       {{"Escape", "Screens"}, {"f", "Load file"}, {"l", "FILE: *.CLN"}, {"Enter", ".."}}},
+      {"a question",
+       {{"Right", "DISPATCH"},
+        {"Space", "NONAME.CLN *"},
+        {"Escape", "Screens"},
+        {"q", "will be lost"}}},
   };
   for (const auto& state : states) {
     SCOPED_TRACE(state.name);
