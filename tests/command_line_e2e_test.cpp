@@ -39,6 +39,8 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"--export -dash.cln", 2, "unknown option -dash.cln"},
       {"--export -- -dash.cln", 0, "general.squelch-level.value"},
       {"--export ./-dash.cln", 0, "general.squelch-level.value"},
+      {"-", 2, "\"-\" (standard input) is read only as the settings of --import and --import-csv"},
+      {"--import unit.cln -", 2, "\"-\" (standard input) is read only as the settings"},
       // One command at a time.
       {"--identify --read unit.cln", 2, "--identify and --read cannot be used together"},
       {"--export --sheet", 2, "--export and --sheet cannot be used together"},
@@ -69,6 +71,7 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"unit.cln >/dev/null", 2,
        "the screen needs a terminal, and standard output is not one; for the settings as text: "
        "lmrconfig --export unit.cln"},
+      {"--reserve >/dev/null", 2, "for the settings as text: lmrconfig --reserve --export\n"},
   };
   for (const Case& c : cases) {
     // Both outputs are read, but for the screen's own redirection of stdout.

@@ -215,6 +215,14 @@ void TakeOperands(CommandLine& cl, const std::vector<std::string>& operands) {
     cl.error = rule.too_few;
     return;
   }
+  // Standard input is read where settings are: the first file of an import.
+  const bool reads_input = cl.batch == BatchCommand::Import || cl.batch == BatchCommand::ImportCsv;
+  for (size_t i = reads_input ? 1 : 0; i < operands.size(); ++i) {
+    if (operands[i] == "-") {
+      cl.error = "\"-\" (standard input) is read only as the settings of --import and --import-csv";
+      return;
+    }
+  }
   // The screen's and the fleet's file is the image to start from; the
   // exports write their second file; the others take two inputs.
   std::string* slots[2] = {&cl.batch_file, &cl.batch_file2};
