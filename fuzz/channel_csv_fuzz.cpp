@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloneImage image = start;
   image.clean = true;
   std::vector<std::string> refused;
-  if (!ImportChannelCsv(model, def, false, image, fuzz::Text(data, size), "F", refused)) {
+  if (!ImportChannelCsv(model, def, {}, image, fuzz::Text(data, size), "F", refused)) {
     FUZZ_PROMISE(image.bytes == start.bytes && image.clean, "a refused import changes nothing");
     FUZZ_PROMISE(!refused.empty(), "a refused import says why");
     return 0;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> warnings;
   const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
   CloneImage again = image;
-  FUZZ_PROMISE(ImportChannelCsv(model, def, false, again, csv, "E", refused),
+  FUZZ_PROMISE(ImportChannelCsv(model, def, {}, again, csv, "E", refused),
                "an export imports back");
   FUZZ_PROMISE(ExportChannelCsv(model, def, false, again, warnings) == csv,
                "an export reads back to the same channels");

@@ -106,6 +106,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
       cl.no_backup = true;
     } else if (up == "--NO-VERIFY") {
       cl.no_verify = true;
+    } else if (up == "--TRUNCATE-NAMES") {
+      cl.truncate_names = true;
     } else if (up == "--LIST-PORTS") {
       cl.batch = BatchCommand::ListPorts;
     } else if (up == "--IDENTIFY") {
@@ -212,6 +214,7 @@ const char* UsageText() {
          "  --diff A B           the settings that differ between two clone files\n"
          "  --export-csv [FILE]  the channels as CSV in the common radio-programmer layout\n"
          "  --import-csv CSV FILE   apply such a CSV to the channels of FILE\n"
+         "    --truncate-names   cut names too long for the field (one warning per row)\n"
          "\n"
          "  --help, --version\n";
 }
