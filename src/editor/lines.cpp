@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fields/field_kinds.h"
+#include "fields/parse.h"
 #include "image/field_table.h"
 #include "screen/codes.h"
 
@@ -223,25 +224,19 @@ LineResult DeleteLines(const Definition& def, const LineLayout& layout, CloneIma
                             [&](int r) { return r < first ? r : (r <= last ? -1 : r - k); })};
 }
 
-std::vector<int> SetLikeLine(const LineLayout& layout, const CloneImage& before, CloneImage& image,
-                             int from, const std::vector<int>& records) {
-  std::vector<size_t> changed;
-  for (size_t f = 0; f < layout.bits.size(); ++f) {
-    const Bits& bits = layout.bits[f][from];
-    if (!bits.empty() && ReadBits(before, bits) != ReadBits(image, bits)) changed.push_back(f);
-  }
-  std::vector<int> refused;
+std::vector<std::pair<int, std::string>> SetOnLines(const Definition& def, int code,
+                                                    CloneImage& image, int kind,
+                                                    const std::vector<int>& records,
+                                                    std::string_view text) {
+  std::vector<std::pair<int, std::string>> refused;
   for (int r : records) {
-    if (r == from) continue;
-    const bool holds = std::all_of(changed.begin(), changed.end(), [&](size_t f) {
-      return layout.bits[f][r].size() == layout.bits[f][from].size() && !layout.bits[f][r].empty();
-    });
-    if (!holds) {
-      refused.push_back(r);
+    Verdict v = ParseField({image, def.field_table, def.radio_type, code}, kind, r, text);
+    if (!v.accepted) {
+      refused.emplace_back(r, v.reason);
       continue;
     }
-    for (size_t f : changed)
-      WriteBits(image, layout.bits[f][r], ReadBits(image, layout.bits[f][from]));
+    image.bytes = v.image.bytes;
+    image.clean = false;
   }
   return refused;
 }

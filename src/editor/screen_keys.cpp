@@ -278,15 +278,17 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
     return;
   }
   std::vector<int> records;
-  for (int r = first; r <= last; ++r) records.push_back(r);
-  const std::vector<int> refused =
-      SetLikeLine(LinesOf(ctx.def, code), before, ctx.image, record, records);
+  for (int r = first; r <= last; ++r) {
+    if (r != record) records.push_back(r);
+  }
+  const auto refused = SetOnLines(ctx.def, code, ctx.image, field.field_kind, records, value);
   const std::string what = name + " set to " + value + " on " + lines;
   RecordStep(editor.history, before, ctx.image, what, Here(editor, code));
   Rebuild(ctx, editor, code);
   std::string left;
-  for (int r : refused)
-    left += (left.empty() ? "; left as they were: " : ", ") + LineLabel(ctx.def, code, r);
+  for (const auto& [r, why] : refused) {
+    left += "; " + LinesText(ctx.def, code, r, r) + " left as it was: " + why;
+  }
   Say(ctx, current_file, what + left);
 }
 
@@ -330,8 +332,10 @@ std::string FieldName(const Screen& screen, const PageLines& page, int field) {
     const std::string& heading = page[i];
     const size_t at = static_cast<size_t>(std::max(0, f.column - 1));
     if (at >= heading.size()) continue;
+    // The column's heading may be wider than its values.
+    const int width = std::max<int>(f.width, f.scroll_right - f.column);
     std::string part;
-    for (char c : heading.substr(at, f.width)) {
+    for (char c : heading.substr(at, width)) {
       const unsigned char u = static_cast<unsigned char>(c);
       part += (u >= 0xB3 && u <= 0xDA) || c == '|' ? ' ' : c;
     }

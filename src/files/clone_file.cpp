@@ -38,7 +38,7 @@ bool TakeDataLine(CloneImage& image, std::string_view line) {
 int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view model_code,
                   std::string_view model_version, char radio_type, const StatusSink& announce) {
   File file;
-  if (int err = OpenForReading(path, kMaxCloneFileBytes, file)) return err;
+  if (int err = OpenForReading(path, kCloneFileCap, file)) return err;
   if (announce) announce("Loading ...");
   // The file goes into a copy; the image changes only when all of it was accepted.
   CloneImage loaded = image;

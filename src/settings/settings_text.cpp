@@ -29,7 +29,22 @@ void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& 
   }
 }
 
+// The field of key, in any case (keys are lower-case); -1 for none.
+int KeyIndex(const SettingsModel& model, std::string key) {
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return model.Find(key);
+}
+
 }  // namespace
+
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key) {
+  const int index = KeyIndex(model, key);
+  if (index < 0) return "unknown key";
+  if (!Offered(model.fields[index], reserve_mode)) {
+    return "a service screen setting: only in reserve mode (--reserve)";
+  }
+  return "";
+}
 
 std::string ToUtf8(std::string_view cp437) {
   return Cp437ToUtf8(cp437);
@@ -99,16 +114,12 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   std::vector<Refusal> refused;
   std::map<int, const SettingLine*> by_field;  // in the order of the fields
   for (const SettingLine& line : lines) {
-    std::string key = line.key;  // keys are lower-case; accept them in any case
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int index = model.Find(key);
+    const int index = KeyIndex(model, line.key);
     auto refuse = [&](std::string reason) {
       refused.push_back({line.line, line.key, line.value, std::move(reason)});
     };
-    if (index < 0) {
-      refuse("unknown key");
-    } else if (!Offered(model.fields[index], reserve_mode)) {
-      refuse("a service screen setting: only in reserve mode (--reserve)");
+    if (std::string why = KeyRefusal(model, reserve_mode, line.key); !why.empty()) {
+      refuse(why);
     } else if (auto [at, fresh] = by_field.emplace(index, &line); !fresh) {
       refuse("the key is set on line " + std::to_string(at->second->line) + " already");
     }

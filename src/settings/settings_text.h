@@ -33,6 +33,9 @@ struct Refusal {
   std::string reason;
 };
 
+// Why key names no field the mode offers; empty when it names one.
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key);
+
 // (key, value) of every field the mode offers, values as export writes them.
 std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
                                                                const Definition& def,
