@@ -330,7 +330,7 @@ TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
   } cases[] = {
       {"unit,unit\nA-01,A-02\n", {":1: a second \"unit\" column"}},
       {"unit,code-table.01.code,no.such.key\nA-01,10011,1\nA-02,XYZ,\n",
-       {":2: no.such.key: \"1\" refused: unknown key",
+       {":1: column 3 (no.such.key): unknown key",
         ":3: code-table.01.code: \"XYZ\" refused: "}},
   };
   std::string port = StartBench("R1", "a");

@@ -65,7 +65,8 @@ Help HelpOf(const FieldKind& kind) {
     }
     case Rule::kChannelName:
       return {"Channel name",
-              {"type     the name; Enter stores it",
+              {"type     the name; typing starts in the third column (the radio's",
+               "         convention), Home goes to the first two; Enter stores it",
                "Tab      propose a name: ch and the number, the channel's 5-tone code",
                "         (each Tab the next proposal)"},
               "type name  Tab propose  Enter store"};
@@ -112,10 +113,11 @@ Help HelpOf(const FieldKind& kind) {
 
 }  // namespace
 
-std::vector<std::string> FieldHelp(const FieldKind& kind) {
+std::vector<std::string> FieldHelp(const FieldKind& kind, std::string_view values) {
   Help help = HelpOf(kind);
   std::vector<std::string> lines;
   lines.push_back(help.title.empty() ? "This field" : help.title);
+  if (!values.empty()) lines.push_back("  Values   " + std::string(values));
   for (std::string& line : help.keys) lines.push_back("  " + line);
   if (!help.title.empty()) {
     lines.push_back("  Enter    store what is typed;  Esc  leave the field as it was");

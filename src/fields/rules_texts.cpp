@@ -47,14 +47,9 @@ std::string TextFacts(const FieldKind& k, const ResolvedField& f, char) {
   return facts;
 }
 
-std::string NameFacts(const FieldKind&, const ResolvedField& f, char) {
-  return "up to " + std::to_string(f.length) +
-         " characters; typing starts in the third column, Home goes to the first two";
-}
-
 constexpr RuleRow kRows[] = {
     {Rule::kText, TextShown, ParseText, CoverText, nullptr, TextFacts},
-    {Rule::kChannelName, TextShown, ParseText, CoverText, nullptr, NameFacts},
+    {Rule::kChannelName, TextShown, ParseText, CoverText, nullptr, TextFacts},
 };
 
 }  // namespace

@@ -101,6 +101,21 @@ TEST_F(CloneFileTest, SaveThenLoadReproducesTheImage) {
   EXPECT_EQ(announced, (std::vector<std::string>{"Saving ...", "Loading ..."}));
 }
 
+TEST_F(CloneFileTest, AnEditedImageIsSavedCleanedUp) {
+  CloneImage edited = PatternImage(3);
+  // Channel 1 taken out of use and the transfer flags left set: the clean-up
+  // names the first channel in use and clears them.
+  SetBit(edited, 7, kChannelAddress);
+  ClearBit(edited, 7, kChannelAddress + 16);  // channel 2
+  SetBit(edited, 0, kFlagsAddress);
+  CloneImage want = edited;
+  NormalizeImage(want, kModel);
+  ASSERT_NE(want.bytes, edited.bytes);
+  ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
+  const FileHeader header = FileHeaderFields(want, 'N');
+  EXPECT_EQ(Get(), CloneFileText(want, header.model, header.version, header.comment));
+}
+
 TEST_F(CloneFileTest, EveryFormatFaultGives78AndLeavesTheImage) {
   const std::vector<std::string> good = SavedLines(PatternImage(5));
   auto with = [&](size_t index, const std::string& line) {

@@ -11,6 +11,7 @@
 #include "platform/port_list.h"
 #include "platform/terminal_size.h"
 #include "platform/tty.h"
+#include "settings/settings_text.h"
 
 namespace lmr {
 
@@ -68,29 +69,33 @@ int RunFleetStatusCommand(const FleetRequest& request) {
 int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   if (request.template_file.empty()) return Refuse("--fleet needs a template clone file");
   FleetPlan plan{.def = def};
-  std::vector<JournalEntry> entries;
-  if (!ReadJobFiles(request, plan.manifest, entries)) return 2;
-
+  // Every fault of the manifest, its keys and each unit's values, is
+  // reported at once, before any radio is touched.
+  std::vector<std::string> faults;
+  const SettingsModel model = BuildSettingsModel(def);
+  const bool reserve_mode = request.link.reserve_mode;
+  ReadManifest(request.manifest, plan.manifest, faults,
+               [&](const std::string& key) { return KeyRefusal(model, reserve_mode, key); });
   CloneImage template_image;
   if (int err = LoadCloneFile(template_image, request.template_file, def.model_code,
                               def.model_version, def.radio_type);
       err != 0) {
+    for (const std::string& line : faults) std::fprintf(stderr, "%s\n", line.c_str());
     return Refuse("cannot load the template " + request.template_file + " (error " +
                   std::to_string(err) + ")");
   }
   NormalizeImage(template_image, def.model_code);
-  // Every unit's values are checked before any radio is touched.
-  std::vector<std::string> refusals;
-  const SettingsModel model = BuildSettingsModel(def);
   for (const ManifestUnit& unit : plan.manifest.units) {
     CloneImage image = template_image;
-    ApplyUnitSettings(model, def, request.link.reserve_mode, plan.manifest.path, unit, image,
-                      refusals);
+    ApplyUnitSettings(model, def, reserve_mode, plan.manifest.path, unit, image, faults);
     NormalizeImage(image, def.model_code);
     plan.images.push_back(image);
   }
-  if (!refusals.empty()) {
-    for (const std::string& line : refusals) std::fprintf(stderr, "%s\n", line.c_str());
+  OrderByLine(plan.manifest.path, faults);
+  std::vector<JournalEntry> entries;
+  if (faults.empty()) ReadJournal(JournalOf(request), entries, faults);
+  if (!faults.empty()) {
+    for (const std::string& line : faults) std::fprintf(stderr, "%s\n", line.c_str());
     return 2;
   }
 

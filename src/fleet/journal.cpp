@@ -6,7 +6,7 @@
 #include "platform/append_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "settings/csv.h"
+#include "platform/csv.h"
 
 namespace lmr {
 

@@ -38,12 +38,14 @@ enum ErrorNumber : int {
   kErrIsFifo = 101,
   kErrIsDevice = 102,
   kErrNotRegularFile = 103,
-  kErrFileTooLarge = 104,
+  kErrCloneFileTooLarge = 104,  // over the cap of its kind (SizeCap)
   kErrFileSizeLimit = 105,
   kErrQuotaExceeded = 106,
   kErrReadOnlyDisk = 107,
   kErrCrossDevice = 108,
   kErrNameLoop = 109,
+  kErrDefinitionTooLarge = 110,
+  kErrTextFileTooLarge = 111,
 };
 
 // errno to error number, in one table.

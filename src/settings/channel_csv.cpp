@@ -9,7 +9,8 @@
 
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
-#include "settings/csv.h"
+#include "platform/csv.h"
+#include "platform/text.h"
 #include "settings/field_value.h"
 #include "settings/settings_text.h"
 
@@ -237,8 +238,7 @@ struct RowEntry {
 bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool reserve_mode,
                       CloneImage& image, std::string_view text, std::string_view source,
                       std::vector<std::string>& refused) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  const std::vector<CsvRecord> records = ParseCsv(text, /*skip_comments=*/true);
+  const std::vector<CsvRecord> records = ParseCsv(StripBom(text), /*skip_comments=*/true);
   std::vector<std::pair<int, std::string>> faults;  // line, what
   auto refuse = [&](int line, const std::string& what) { faults.emplace_back(line, what); };
   auto report = [&] {

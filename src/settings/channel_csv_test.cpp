@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/conversions.h"
-#include "settings/csv.h"
+#include "platform/csv.h"
 #include "settings/field_value.h"
 #include "settings/settings_test_fixture.h"
 

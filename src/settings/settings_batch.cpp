@@ -6,6 +6,7 @@
 
 #include "files/clone_file.h"
 #include "image/conversions.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "settings/channel_csv.h"
@@ -59,14 +60,9 @@ bool ReadInput(const Definition& def, const std::string& name, std::string& text
     if (r != 0) Fail(ErrorLine(def, name, r));
     return r == 0;
   }
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-  if (std::ferror(stdin)) {
-    Fail(std::string("-: ") + std::strerror(errno));
-    return false;
-  }
-  return true;
+  const int r = ReadWholeStream(0, text);
+  if (r != 0) Fail(ErrorLine(def, "standard input", r));
+  return r == 0;
 }
 
 int WriteOutput(const std::string& text) {
@@ -78,8 +74,7 @@ int WriteOutput(const std::string& text) {
 }
 
 int Save(const Definition& def, const CloneImage& image, const std::string& file) {
-  const FileHeader header = FileHeaderFields(image, def.radio_type);
-  const int r = SaveCloneFile(image, file, header.model, header.version, header.comment);
+  const int r = SaveEditedImage(image, file, def.model_code, def.radio_type);
   return r == 0 ? 0 : Fail(ErrorLine(def, file, r));
 }
 
@@ -119,7 +114,7 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
   const Comparison c = CompareImages(model, def, files.reserve_mode, image_a, image_b);
   std::string out;
   for (const FieldDifference& d : c.fields) {
-    out += d.key + ": " + ToUtf8(d.a) + " -> " + ToUtf8(d.b) + "\n";
+    out += d.key + ": " + Cp437ToUtf8Escaped(d.a) + " -> " + Cp437ToUtf8Escaped(d.b) + "\n";
   }
   if (c.unshown_bytes > 0) {
     out += std::to_string(c.unshown_bytes) +

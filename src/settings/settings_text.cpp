@@ -6,7 +6,7 @@
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
-#include "platform/terminal_cp437.h"
+#include "platform/text.h"
 #include "screen/codes.h"
 #include "settings/field_value.h"
 
@@ -20,19 +20,6 @@ bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
 
-std::string_view StripBom(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text;
-}
-
-std::string TrimSpaceRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) {
-    --end;
-  }
-  return std::string(text.substr(0, end));
-}
-
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
   const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
@@ -42,39 +29,29 @@ void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& 
   }
 }
 
+// The field of key, in any case (keys are lower-case); -1 for none.
+int KeyIndex(const SettingsModel& model, std::string key) {
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return model.Find(key);
+}
+
 }  // namespace
+
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key) {
+  const int index = KeyIndex(model, key);
+  if (index < 0) return "unknown key";
+  if (!Offered(model.fields[index], reserve_mode)) {
+    return "a service screen setting: only in reserve mode (--reserve)";
+  }
+  return "";
+}
 
 std::string ToUtf8(std::string_view cp437) {
   return Cp437ToUtf8(cp437);
 }
 
 std::string FromUtf8(std::string_view utf8) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int extra = c < 0x80             ? 0
-                : (c & 0xE0) == 0xC0 ? 1
-                : (c & 0xF0) == 0xE0 ? 2
-                : (c & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    char32_t ch = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    bool valid = extra >= 0 && i + extra < utf8.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    const int byte = ch < 0x80 ? static_cast<int>(ch) : UnicodeToCp437(ch);
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-  }
-  return out;
+  return Utf8ToCp437(utf8);
 }
 
 std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
@@ -102,36 +79,31 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
   std::string out(header);
   out += '\n';
   for (const auto& [key, value] : SettingValues(model, def, reserve_mode, image)) {
-    out += key + (value.empty() ? " =" : " = " + ToUtf8(value)) + '\n';
+    out += key + (value.empty() ? " =" : " = " + Cp437ToUtf8Escaped(value)) + '\n';
   }
   return out;
 }
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
   std::vector<SettingLine> lines;
-  text = StripBom(text);
   int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  for (std::string_view raw : SplitLines(StripBom(text))) {
     ++number;
-    const std::string line = TrimSpaceRight(raw);
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    const std::string line(TrimBlanks(raw, " \t"));
+    if (line.empty() || line[0] == '#') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      refused.push_back({number, Trim(line), "", "not a KEY = VALUE line"});
+      refused.push_back({number, line, "", "not a KEY = VALUE line"});
       continue;
     }
-    std::string key = Trim(line.substr(0, equals));
+    const std::string key(TrimBlanks(std::string_view(line).substr(0, equals)));
     std::string value = line.substr(equals + 1);
     if (!value.empty() && value[0] == ' ') value.erase(0, 1);
     if (key.empty()) {
-      refused.push_back({number, "", FromUtf8(value), "no key before \"=\""});
+      refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.push_back({number, key, FromUtf8(value)});
+    lines.push_back({number, key, Utf8ToCp437Unescaped(value)});
   }
   return lines;
 }
@@ -142,16 +114,12 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   std::vector<Refusal> refused;
   std::map<int, const SettingLine*> by_field;  // in the order of the fields
   for (const SettingLine& line : lines) {
-    std::string key = line.key;  // keys are lower-case; accept them in any case
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int index = model.Find(key);
+    const int index = KeyIndex(model, line.key);
     auto refuse = [&](std::string reason) {
       refused.push_back({line.line, line.key, line.value, std::move(reason)});
     };
-    if (index < 0) {
-      refuse("unknown key");
-    } else if (!Offered(model.fields[index], reserve_mode)) {
-      refuse("a service screen setting: only in reserve mode (--reserve)");
+    if (std::string why = KeyRefusal(model, reserve_mode, line.key); !why.empty()) {
+      refuse(why);
     } else if (auto [at, fresh] = by_field.emplace(index, &line); !fresh) {
       refuse("the key is set on line " + std::to_string(at->second->line) + " already");
     }
@@ -232,7 +200,7 @@ std::string RefusalText(std::string_view source, const Refusal& r) {
   // The key is the file's own text: through code page 437 its control
   // characters become glyphs, so a report never drives the terminal.
   return std::string(source) + ":" + std::to_string(r.line) + ": " + ToUtf8(FromUtf8(r.key)) +
-         ": \"" + ToUtf8(r.value) + "\" refused: " + ToUtf8(r.reason);
+         ": \"" + Cp437ToUtf8Escaped(r.value) + "\" refused: " + ToUtf8(r.reason);
 }
 
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "image/conversions.h"
+#include "screen/codes.h"
 #include "settings/field_value.h"
 #include "settings/settings_test_fixture.h"
 
@@ -166,6 +167,33 @@ TEST(SettingsText, LeadingBlanksAreWrittenWhereTheyBelongToTheValue) {
   EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "  ch07");
   ASSERT_EQ(Refusals(ImportSettings(model, def, false, other, "channels.06.name = ch07\n")), "");
   EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "ch07");
+}
+
+TEST(SettingsText, LinesEndedByALoneCrAreReadAsLines) {
+  CloneImage image = SourceImage("data/lmrconfig.INI");
+  const std::vector<Refusal> refused = ImportSettings(
+      model, def, false, image, "# h\rchannels.01.name = X\rchannels.01.receive-mhz = 999.99999\r");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].line, 3);
+  EXPECT_EQ(refused[0].key, "channels.01.receive-mhz");
+}
+
+TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack) {
+  const CloneImage original = SourceImage("examples/fleet-dispatch.cln");
+  CloneImage odd = original;
+  const int index = model.Find("channels.03.name");
+  const SettingField& f = model.fields[index];
+  const ScreenField& field = def.screens[f.code - kFirstScreenCode + 1].fields[f.field];
+  const int address = ResolveField(def.field_table, f.code, field.field_kind, f.record).address;
+  odd.bytes[address + 7] = 0x00;
+  const std::string text = Export(odd);
+  const std::string line =
+      "\nchannels.03.name = " + Trim(FieldValue(model, def, original, index)).substr(0, 7);
+  EXPECT_NE(text.find(line), std::string::npos);
+  EXPECT_NE(text.find("\\x00\n"), std::string::npos);
+  CloneImage back = original;
+  ASSERT_EQ(Refusals(ImportSettings(model, def, true, back, text)), "");
+  EXPECT_EQ(back.bytes, odd.bytes);
 }
 
 TEST(SettingsText, AValueTheFieldShowsChangesNothing) {

@@ -4,6 +4,7 @@
 #include "editor/edit_screen.h"
 #include "editor/field_help.h"
 #include "fields/field_kinds.h"
+#include "fields/parse.h"
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
@@ -187,8 +188,9 @@ void ShowFieldHelp(Program& p, int n) {
   const ScreenField& field = screen.fields[view.current_field - 1];
   const int code = kFirstScreenCode - 1 + n;
   const int record = view.current_line - screen.header.header_lines - 1;
-  std::vector<std::string> lines =
-      FieldHelp(KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind));
+  std::vector<std::string> lines = FieldHelp(
+      KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind),
+      FieldFacts({p.image, p.def.field_table, p.def.radio_type, code}, field.field_kind, record));
   if (code == kReserveScreenCode && !p.ui.reserve_mode) {
     lines.insert(lines.begin(), {"This screen changes only in reserve mode (--reserve).", ""});
   }

@@ -62,7 +62,7 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
 // The definition file's text; false (after the report) when it cannot be read.
 bool ReadDefinitionText(const Settings& s, std::string& text) {
   const std::string path = FindDataFile(s.program_dir, s.definition_name);
-  const int err = ReadWholeFile(path, text, kMaxDefinitionBytes);
+  const int err = ReadWholeFile(path, text, kDefinitionCap);
   if (err == 0) return true;
   std::fprintf(stderr, "No Initial File. %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
   return false;
