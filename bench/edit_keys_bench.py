@@ -12,7 +12,6 @@ usage: bench/edit_keys_bench.py [PROGRAM] [ROUNDS]   (default build/lmrconfig, 2
 import fcntl
 import os
 import pty
-import select
 import signal
 import statistics
 import struct
@@ -20,6 +19,9 @@ import sys
 import tempfile
 import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen_bench  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/lmrconfig")
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 200
@@ -31,21 +33,10 @@ DOWN, HOME, END = b"\x1bOB", b"\x1bOH", b"\x1bOF"
 UNDO, REDO = b"\x1a", b"\x19"
 
 
-def read_until_quiet(fd, first_timeout=5.0):
+def read_until_quiet(fd):
     """Reads until output has stopped for QUIET s; the time of the last byte."""
-    last = None
-    deadline = time.monotonic() + first_timeout
-    while True:
-        timeout = QUIET if last else max(0.0, deadline - time.monotonic())
-        ready, _, _ = select.select([fd], [], [], timeout)
-        if not ready:
-            return last
-        try:
-            if not os.read(fd, 65536):
-                return last
-        except OSError:
-            return last
-        last = time.monotonic()
+    screen_bench.QUIET = QUIET
+    return screen_bench.read_burst(fd, first_timeout=5.0)[1]
 
 
 def cpu_ns(pid):
