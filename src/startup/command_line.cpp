@@ -49,6 +49,7 @@ enum Serves : unsigned {
   kWrite = 1u << 2,
   kFleet = 1u << 3,
   kFleetStatus = 1u << 4,
+  kImportCsv = 1u << 5,
 };
 
 unsigned ServesBit(BatchCommand c) {
@@ -64,6 +65,8 @@ unsigned ServesBit(BatchCommand c) {
       return kFleet;
     case BatchCommand::FleetStatus:
       return kFleetStatus;
+    case BatchCommand::ImportCsv:
+      return kImportCsv;
     default:
       return 0;
   }
@@ -97,6 +100,7 @@ constexpr LongOption kLongOptions[] = {
     {"no-verify", false, BatchCommand::None, kScreen | kWrite | kFleet,
      "the screen, --write and --fleet"},
     {"ports", true, BatchCommand::None, kFleet, "--fleet"},
+    {"truncate-names", false, BatchCommand::None, kImportCsv, "--import-csv"},
     {"journal", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
     {"ledger", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
     {"bench-name", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
@@ -288,6 +292,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       if (n == "reserve") cl.reserve_mode = true;
       if (n == "no-backup") cl.no_backup = true;
       if (n == "no-verify") cl.no_verify = true;
+      if (n == "truncate-names") cl.truncate_names = true;
       if (n == "definition") cl.definition_name = value;
       if (n == "image") cl.image_name = value;
       if (n == "com1") cl.com1_device = value;
@@ -390,6 +395,7 @@ const char* UsageText() {
          "  --export-csv [FILE [OUT]]  the channels as CSV in the common radio-programmer\n"
          "                       layout, on standard output or saved as OUT\n"
          "  --import-csv CSV FILE   apply such a CSV to the channels of FILE\n"
+         "    --truncate-names   cut names too long for the field (one warning per row)\n"
          "\n"
          "  --help, --version\n"
          "\n"
