@@ -73,7 +73,6 @@ void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (bg > 8 && !ui.rich_display) bg -= 8;
-  ui.overflow.clear();
   std::string short_form;
   std::string_view line = text;
   if (text.size() > static_cast<size_t>(d.cols - 1)) {
@@ -114,15 +113,14 @@ void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (!ui.status_title.empty()) ui.status_text = text;
+  ui.overflow.clear();
   if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
     ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
   } else if (ui.error_code > 0) {
-    ui.overflow.clear();
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
   } else if (!ui.notice.empty()) {
     ShowLongMessage(ui, 7, 0, ui.notice);
   } else {
-    ui.overflow.clear();
     ShowMessage(ui, 7, 0, text);
   }
   ShowTopHint(ui);
