@@ -33,6 +33,7 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"--verison", 2, "unknown option --verison (did you mean --version?)"},
       {"-read unit.cln", 2, "unknown option -read (did you mean --read?)"},
       {"-V", 2, "unknown option -V (did you mean --version?)"},
+      {"-com1=/dev/ttyUSB0", 2, "unknown option -com1 (did you mean --com1?)"},
       {"-zzz", 2, "unknown option -zzz (see --help)"},
       {"--help=yes", 2, "option --help takes no value"},
       // A file whose name starts with "-" follows "--", or is written "./-".

@@ -299,8 +299,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       } else if (up == "-H") {
         cl.help = true;
       } else {
-        // A single dash before a long name ("-read"), or a name of its own.
-        fail(Unknown(arg, ToLower(arg.substr(1))));
+        // A single dash before a long name ("-read", "-com1=DEV"), or a name
+        // of its own.
+        const std::string option = arg.substr(0, arg.find('='));
+        fail(Unknown(option, ToLower(option.substr(1))));
       }
     } else if (std::vector<std::string> words =
                    exists && exists(arg) ? std::vector<std::string>{} : DosOptionWords(arg);
