@@ -151,10 +151,13 @@ int RunImportCsv(const Definition& def, const SettingsFiles& files, const std::s
   if (!LoadImage(image, def, files, file, /*missing_is_new=*/true)) return 2;
   const SettingsModel model = BuildSettingsModel(def);
   std::vector<std::string> refused;
-  if (!ImportChannelCsv(model, def, files.reserve_mode, image, text, csv, refused)) {
+  std::vector<std::string> warnings;
+  if (!ImportChannelCsv(model, def, {files.reserve_mode, files.truncate_names}, image, text, csv,
+                        refused, &warnings)) {
     for (const std::string& line : refused) std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
   }
+  for (const std::string& line : warnings) std::fprintf(stderr, "%s\n", line.c_str());
   return Save(def, image, file);
 }
 

@@ -19,6 +19,7 @@ struct SettingsFiles {
   // Loads the default image as start-up finds it; path is the name last
   // tried. Returns the error number.
   std::function<int(CloneImage& image, std::string& path)> load_default_image;
+  bool truncate_names = false;  // --import-csv cuts names too long for the field
 };
 
 // def is the definition as read, before ApplyAdjustments. An empty file

@@ -49,6 +49,7 @@ enum Serves : unsigned {
   kWrite = 1u << 2,
   kFleet = 1u << 3,
   kFleetStatus = 1u << 4,
+  kImportCsv = 1u << 5,
 };
 
 unsigned ServesBit(BatchCommand c) {
@@ -64,6 +65,8 @@ unsigned ServesBit(BatchCommand c) {
       return kFleet;
     case BatchCommand::FleetStatus:
       return kFleetStatus;
+    case BatchCommand::ImportCsv:
+      return kImportCsv;
     default:
       return 0;
   }
@@ -97,6 +100,7 @@ constexpr LongOption kLongOptions[] = {
     {"no-verify", false, BatchCommand::None, kScreen | kWrite | kFleet,
      "the screen, --write and --fleet"},
     {"ports", true, BatchCommand::None, kFleet, "--fleet"},
+    {"truncate-names", false, BatchCommand::None, kImportCsv, "--import-csv"},
     {"journal", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
     {"ledger", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
     {"bench-name", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
@@ -177,54 +181,49 @@ std::string CommandName(BatchCommand c) {
   return "the screen";
 }
 
-// Gives the operands (the arguments that are not options) to the command,
-// or says which one it has no use for.
+// How many operands (the arguments that are not options) a command takes,
+// and what it says of one too many or too few.
+struct OperandRule {
+  BatchCommand command;
+  size_t least;
+  size_t most;
+  const char* too_many;
+  const char* too_few;
+};
+
+constexpr OperandRule kOperandRules[] = {
+    {BatchCommand::None, 0, 1, "the screen edits one clone file", ""},
+    {BatchCommand::Fleet, 0, 1, "--fleet takes one template", ""},
+    {BatchCommand::Sheet, 0, 2, "--sheet takes FILE and OUT at most", ""},
+    {BatchCommand::Export, 0, 2, "--export takes FILE and OUT at most", ""},
+    {BatchCommand::ExportCsv, 0, 2, "--export-csv takes FILE and OUT at most", ""},
+    {BatchCommand::Import, 2, 2, "--import takes two files",
+     "--import needs a source and a clone file"},
+    {BatchCommand::ImportCsv, 2, 2, "--import-csv takes two files",
+     "--import-csv needs a source and a clone file"},
+    {BatchCommand::Diff, 2, 2, "--diff takes two files", "--diff needs two clone files"},
+};
+
+// Gives the operands to the command, or says which one it has no use for.
 void TakeOperands(CommandLine& cl, const std::vector<std::string>& operands) {
-  size_t most = 0;
-  const char* takes = "";
-  switch (cl.batch) {
-    case BatchCommand::None:
-      most = 1;
-      takes = "the screen edits one clone file";
-      break;
-    case BatchCommand::Fleet:
-      most = 1;
-      takes = "--fleet takes one template";
-      break;
-    case BatchCommand::Sheet:
-    case BatchCommand::Export:
-    case BatchCommand::ExportCsv:
-      most = 2;
-      takes = " takes FILE and OUT at most";
-      break;
-    case BatchCommand::Import:
-    case BatchCommand::ImportCsv:
-    case BatchCommand::Diff:
-      most = 2;
-      takes = " takes two files";
-      if (operands.size() < 2) {
-        cl.error = CommandName(cl.batch) + (cl.batch == BatchCommand::Diff
-                                                ? " needs two clone files"
-                                                : " needs a source and a clone file");
-        return;
-      }
-      break;
-    default:
-      takes = " takes no file name";
-      break;
+  const std::string none = CommandName(cl.batch) + " takes no file name";
+  OperandRule rule{cl.batch, 0, 0, none.c_str(), ""};
+  for (const OperandRule& r : kOperandRules) {
+    if (r.command == cl.batch) rule = r;
   }
-  if (operands.size() > most) {
-    const std::string why = takes[0] == ' ' ? CommandName(cl.batch) + takes : takes;
-    cl.error = "unexpected argument " + operands[most] + ": " + why;
+  if (operands.size() > rule.most) {
+    cl.error = "unexpected argument " + operands[rule.most] + ": " + rule.too_many;
     return;
   }
-  std::string* slots[2] = {&cl.batch_file, &cl.batch_file2};
-  if (cl.batch == BatchCommand::None || cl.batch == BatchCommand::Fleet) {
-    slots[0] = &cl.current_file;
-  } else if (most == 2 && cl.batch != BatchCommand::Import && cl.batch != BatchCommand::ImportCsv &&
-             cl.batch != BatchCommand::Diff) {
-    slots[1] = &cl.output_file;
+  if (operands.size() < rule.least) {
+    cl.error = rule.too_few;
+    return;
   }
+  // The screen's and the fleet's file is the image to start from; the
+  // exports write their second file; the others take two inputs.
+  std::string* slots[2] = {&cl.batch_file, &cl.batch_file2};
+  if (rule.most == 1) slots[0] = &cl.current_file;
+  if (rule.least == 0 && rule.most == 2) slots[1] = &cl.output_file;
   for (size_t i = 0; i < operands.size(); ++i) *slots[i] = operands[i];
 }
 
@@ -285,6 +284,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       if (n == "reserve") cl.reserve_mode = true;
       if (n == "no-backup") cl.no_backup = true;
       if (n == "no-verify") cl.no_verify = true;
+      if (n == "truncate-names") cl.truncate_names = true;
       if (n == "definition") cl.definition_name = value;
       if (n == "image") cl.image_name = value;
       if (n == "com1") cl.com1_device = value;
@@ -387,6 +387,7 @@ const char* UsageText() {
          "  --export-csv [FILE [OUT]]  the channels as CSV in the common radio-programmer\n"
          "                       layout, on standard output or saved as OUT\n"
          "  --import-csv CSV FILE   apply such a CSV to the channels of FILE\n"
+         "    --truncate-names   cut names too long for the field (one warning per row)\n"
          "\n"
          "  --help, --version\n"
          "\n"

@@ -37,6 +37,7 @@ struct CommandLine {
   std::string backup_dir;  // --backup-dir=DIR; empty: the user's state directory
   bool no_backup = false;
   bool no_verify = false;
+  bool truncate_names = false;  // --truncate-names: --import-csv cuts names too long
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;

@@ -90,7 +90,8 @@ int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition&
   const SettingsFiles files{s.definition_name, s.reserve_mode,
                             [&def, &s](CloneImage& image, std::string& path) {
                               return LoadDefaultImage(image, def, s, {}, &path);
-                            }};
+                            },
+                            cl.truncate_names};
   switch (cl.batch) {
     case BatchCommand::Export:
       return RunExport(def, files, cl.batch_file, cl.output_file);
