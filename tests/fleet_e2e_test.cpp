@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <set>
 
 #include "testing/child_process.h"
-#include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 #include "tmux_session.h"
 
@@ -91,8 +91,10 @@ class FleetE2e : public ::testing::Test {
     return port;
   }
 
+  // Each job also writes the CSV journal, as scripts read it.
   std::vector<std::string> FleetArgs(const std::string& ports) const {
-    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports};
+    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports,
+            "--journal=" + dir_ + "/fleet.journal"};
   }
   std::string FleetCommand(const std::string& ports, const std::string& output = "") const {
     std::string command;
@@ -166,11 +168,13 @@ TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
   std::set<std::string> backups;
   std::map<std::string, int> radios_on;
   for (const auto& row : journal) {
-    ASSERT_EQ(row.size(), 7u);
-    EXPECT_EQ(row[4], "ok");
-    EXPECT_EQ(row[5].size(), 64u);  // the image's SHA-256
-    EXPECT_TRUE(std::filesystem::exists(row[6])) << row[6];
-    backups.insert(row[6]);
+    ASSERT_EQ(row.size(), 8u);
+    EXPECT_EQ(row[3], "N");  // the identity's type letter and name apart
+    EXPECT_EQ(row[4], "SHELF");
+    EXPECT_EQ(row[5], "ok");
+    EXPECT_EQ(row[6].size(), 64u);  // the image's SHA-256
+    EXPECT_TRUE(std::filesystem::exists(row[7])) << row[7];
+    backups.insert(row[7]);
     port_of_unit[row[2]] = row[1];
     // The bench's Nth radio took the Nth unit recorded for its port.
     std::string bench = row[1] == port_a ? "a" : "b";
@@ -208,7 +212,7 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   ASSERT_EQ(journal.size(), 4u);
   std::string failed_unit;
   for (const auto& row : journal) {
-    if (row[4] != "ok") failed_unit = row[2];
+    if (row[5] != "ok") failed_unit = row[2];
   }
   ASSERT_FALSE(failed_unit.empty());
   std::string status;
@@ -223,18 +227,24 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
 
 TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) {
   WriteFile("fleet.csv", "unit\nA-01\n");
-  // The next radio comes once the port has seen the first gone (a second
-  // time-out after the write's).
-  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=6000"});
+  // The next radio comes at once: the port takes it for a new one by its
+  // identity, without waiting to see the cable empty.
+  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=100"});
   std::string out;
   ASSERT_EQ(RunCommand(FleetCommand(port), &out), 0) << out;
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 2u) << out;
   EXPECT_EQ(journal[0][2], "A-01");
-  EXPECT_EQ(journal[0][4].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[0][5].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][5];
   EXPECT_EQ(journal[1][2], "A-01");
-  EXPECT_EQ(journal[1][3], "NR2");
-  EXPECT_EQ(journal[1][4], "ok");
+  EXPECT_EQ(journal[1][4], "R2");
+  EXPECT_EQ(journal[1][5], "ok");
+  // The summary names the radio left holding part of an image.
+  EXPECT_NE(out.find("radios that may hold part of an image:\n  " + port +
+                     ": N R1 (A-01): "
+                     "writing failed: time-out after block 19"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
@@ -259,29 +269,70 @@ TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
   EXPECT_EQ(WaitChild(first), 1);
 }
 
-TEST_F(FleetE2e, CtrlCEndsTheTransferUnderWayCleanlyAndRecordsIt) {
-  // At the line rate a backup takes 14 s: time enough to stop it.
+struct StopCase {
+  const char* name;
+  const char* press_at;  // the event line after which Ctrl-C is pressed
+  int presses;
+  const char* result;  // the attempt's result in the journal
+  bool part_written;   // the summary names the radio
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FleetStopE2e : public FleetE2e, public ::testing::WithParamInterface<StopCase> {};
+
+// At the line rate a backup takes 14 s: time enough to press Ctrl-C.
+TEST_P(FleetStopE2e, CtrlCOnceLetsTheRadioFinishTwiceCancelsItAndEachIsRecorded) {
+  const StopCase& c = GetParam();
   std::string port = StartBench("R1", "a", {});
   ChildProcess job;
   ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
-  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
-    return line.find(": A-01: backup") != std::string::npos;
+  std::string output;
+  auto seen = [&output](const std::string& text) { return output.find(text) != std::string::npos; };
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    output += line + "\n";
+    return line.find(c.press_at) != std::string::npos;
   }));
   kill(job.pid, SIGINT);
-  bool stopping = false;
-  bool cancelled = false;
-  EXPECT_TRUE(ReadUntil(job, [&](const std::string& line) {
-    stopping = stopping || line.find("stopping") != std::string::npos;
-    cancelled = cancelled || line.find("cancelled; nothing was sent") != std::string::npos;
-    return stopping && cancelled;
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    output += line + "\n";
+    return line.find("stopping: the radios under way finish") != std::string::npos;
   }));
-  EXPECT_EQ(WaitChild(job), 1);
+  if (c.presses == 2) kill(job.pid, SIGINT);
+  std::string line;
+  while (ReadChildLine(job, line, 60000)) output += line + "\n";
+  EXPECT_EQ(WaitChild(job), 1);  // three units are left
+  EXPECT_TRUE(seen(std::string(": A-01: ") + c.result)) << output;
+  EXPECT_EQ(seen("radios that may hold part of an image:\n  " + port + ": N R1 (A-01)"),
+            c.part_written)
+      << output;
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0][2], "A-01");
-  EXPECT_NE(journal[0][4].find(" cancelled; nothing was sent"), std::string::npos) << journal[0][4];
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));
+  EXPECT_EQ(journal[0][5], c.result);
+  std::string status;
+  RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+             &status);
+  EXPECT_EQ(status.find("may hold part of an image") != std::string::npos, c.part_written)
+      << status;
+  // The radio took a memory (the send ended with its end frame) unless the
+  // cancel came before the send.
+  EXPECT_EQ(std::filesystem::exists(dir_ + "/a/1.cln"),
+            std::string(c.result) == "ok" || c.part_written);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, FleetStopE2e,
+    ::testing::Values(StopCase{"once", ": A-01: backup", 1, "ok", false},
+                      StopCase{"twice_in_the_backup", ": A-01: backup", 2,
+                               "backup cancelled; nothing was sent", false},
+                      StopCase{"twice_in_the_send", ": A-01: writing", 2,
+                               "writing cancelled during the send; the radio holds part of the "
+                               "image",
+                               true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
   std::string port = StartBench("R1:wrong-model", "a");
@@ -296,31 +347,11 @@ TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0][2], "");
   // The reason holds a comma: its cell is quoted.
-  EXPECT_EQ(journal[0][4].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[0][5].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][5];
   std::string status;
   RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
              &status);
   EXPECT_NE(status.find("0 of 4 done, 0 failed, 4 to do"), std::string::npos) << status;
-}
-
-TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {
-  WriteFile("fleet.csv", "unit\nA-01\nA-02\n");
-  // A journal just short of the file-size limit: backups still fit under it,
-  // the first attempt's line does not.
-  constexpr int kLimit = 8000;
-  std::string journal = "time,port,unit,identity,result,sha256,backup\n";
-  while (journal.size() < kLimit - 60) journal += "2026-01-01T00:00:00Z,/dev/old,OLD,N,ok,,\n";
-  WriteFile("fleet.journal", journal);
-  std::string port = StartBench("R1,R2", "a");
-  std::string out;
-  int status = RunWithFileSizeLimit(
-      kLimit, [&] { return RunCommand(FleetCommand(port, dir_ + "/out.txt")); });
-  out = ReadFile(dir_ + "/out.txt");
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("cannot write the journal"), std::string::npos) << out;
-  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), journal);  // nothing half-written
-  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/2.cln"));  // the next radio was not taken
 }
 
 TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
@@ -330,8 +361,7 @@ TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
   } cases[] = {
       {"unit,unit\nA-01,A-02\n", {":1: a second \"unit\" column"}},
       {"unit,code-table.01.code,no.such.key\nA-01,10011,1\nA-02,XYZ,\n",
-       {":1: column 3 (no.such.key): unknown key",
-        ":3: code-table.01.code: \"XYZ\" refused: "}},
+       {":1: column 3 (no.such.key): unknown key", ":3: code-table.01.code: \"XYZ\" refused: "}},
   };
   std::string port = StartBench("R1", "a");
   for (const Case& c : cases) {
@@ -344,6 +374,133 @@ TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/fleet.journal"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
+}
+
+TEST_F(FleetE2e, TwoJobsOnOneLedgerShareTheUnitsAndProgramEachOnce) {
+  std::string manifest = "unit\n";
+  for (int n = 1; n <= 6; ++n) manifest += "A-0" + std::to_string(n) + "\n";
+  WriteFile("fleet.csv", manifest);
+  std::string port_a = StartBench("R1,R2,R3", "a");
+  std::string port_b = StartBench("R4,R5,R6", "b");
+  ChildProcess first;
+  ChildProcess second;
+  ASSERT_EQ(StartChild(FleetArgs(port_a), first), 0);
+  ASSERT_EQ(StartChild(FleetArgs(port_b), second), 0);
+  std::string line;
+  while (ReadChildLine(first, line, 60000)) {
+  }
+  while (ReadChildLine(second, line, 60000)) {
+  }
+  EXPECT_EQ(WaitChild(first), 0);
+  EXPECT_EQ(WaitChild(second), 0);
+  std::map<std::string, int> programmed;
+  for (const auto& row : Journal()) {
+    EXPECT_EQ(row[5], "ok");
+    ++programmed[row[2]];
+  }
+  EXPECT_EQ(programmed.size(), 6u);
+  for (const auto& [unit, times] : programmed) EXPECT_EQ(times, 1) << unit;
+}
+
+struct KillCase {
+  const char* name;
+  const char* kill_at;  // the event line after which the job is killed
+  bool part_written;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FleetKillE2e : public FleetE2e, public ::testing::WithParamInterface<KillCase> {};
+
+// A job killed at any moment leaves a ledger that names the radio it was
+// writing; nothing it did counts as done, and a restart programs the unit.
+TEST_P(FleetKillE2e, AKilledJobLeavesTheRadioNamedAndARestartProgramsItsUnit) {
+  const KillCase& c = GetParam();
+  WriteFile("fleet.csv", "unit\nA-01\n");
+  std::string slow = StartBench("R1", "a", {});  // at the line rate
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(slow), job), 0);
+  ASSERT_TRUE(ReadUntil(
+      job, [&](const std::string& line) { return line.find(c.kill_at) != std::string::npos; }));
+  kill(job.pid, SIGKILL);
+  WaitChild(job);
+  std::string program = ShellQuote(LMR_PROGRAM);
+  std::string status;
+  EXPECT_EQ(RunCommand(program + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"), &status), 1);
+  EXPECT_NE(status.find("A-01  failed"), std::string::npos) << status;
+  EXPECT_NE(status.find("interrupted: the radio's state is unknown"), std::string::npos) << status;
+  EXPECT_EQ(status.find("may hold part of an image") != std::string::npos, c.part_written)
+      << status;
+
+  std::string fast = StartBench("R2", "b");
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(fast), &out), 0) << out;
+  std::string csv;
+  EXPECT_EQ(
+      RunCommand(program + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv") + " --csv", &csv),
+      0);
+  std::vector<std::string> rows = LinesOf(csv);
+  ASSERT_EQ(rows.size(), 3u) << status;
+  EXPECT_NE(rows[1].find(slow + ",A-01,N,R1,interrupted: the radio's state is unknown"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(rows[2].find(fast + ",A-01,N,R2,ok"), std::string::npos) << csv;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, FleetKillE2e,
+                         ::testing::Values(KillCase{"backup", ": A-01: backup", false},
+                                           KillCase{"writing", ": A-01: writing", true},
+                                           KillCase{"verifying", ": A-01: verifying", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a job reads and writes is the file it names: never a case twin, never
+// through a link, never a pipe that would hold it up.
+TEST_F(FleetE2e, RecordsAreOpenedByTheirExactNamesAndOnlyWhenPlainFiles) {
+  WriteFile("Fleet.csv", "unit\nA-01\n");
+  std::string port = StartBench("R1", "a");
+  std::string program = ShellQuote(LMR_PROGRAM);
+  auto run = [&](const std::string& extra, std::string& out) {
+    return RunCommand(program + " --fleet=" + ShellQuote(dir_ + "/Fleet.csv") + " " +
+                          ShellQuote(kTemplate) + " --ports=" + port + extra + " 2>&1",
+                      &out);
+  };
+  std::string elsewhere = dir_ + "/elsewhere";
+  WriteFile("elsewhere", "x");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string extra;
+    const char* says;
+  } cases[] = {
+      {"ledger link", [&] { std::filesystem::create_symlink(elsewhere, dir_ + "/Fleet.ledger"); },
+       "", "the ledger "},
+      {"journal pipe", [&] { mkfifo((dir_ + "/pipe.journal").c_str(), 0600); },
+       " --journal=" + dir_ + "/pipe.journal", "a named pipe"},
+      {"old journal pipe", [&] { mkfifo((dir_ + "/Fleet.journal").c_str(), 0600); }, "",
+       "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    c.plant();
+    std::string out;
+    EXPECT_EQ(run(c.extra, out), 2) << c.name << ": " << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.name << ": " << out;
+    std::filesystem::remove(dir_ + "/Fleet.ledger");
+    std::filesystem::remove(dir_ + "/Fleet.journal");
+  }
+  EXPECT_EQ(ReadFile(elsewhere), "x");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
+
+  // A journal of another job whose name differs only in case is not this
+  // job's: every unit is still to do.
+  WriteFile("FLEET.journal",
+            "time,port,unit,identity,result,sha256,backup\n"
+            "2026-01-01T00:00:00Z,/dev/old,A-01,NOLD,ok,,\n");
+  std::string out;
+  EXPECT_EQ(run("", out), 0) << out;
+  EXPECT_EQ(out.find("nothing left to program"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ int SaveEditedImage(const CloneImage& image, const std::string& path, std::strin
   CloneImage clean = image;
   NormalizeImage(clean, model_code);
   const FileHeader header = FileHeaderFields(clean, radio_type);
+  // A file that holds the image already is left as it is.
+  std::string now;
+  if (ReadWholeFile(path, now) == kErrNone &&
+      now == CloneFileText(clean, header.model, header.version, header.comment)) {
+    return kErrNone;
+  }
   return SaveCloneFile(clean, path, header.model, header.version, header.comment, announce);
 }
 

@@ -78,12 +78,15 @@ constexpr ErrorInfo kErrorTable[] = {
      "definition files are at most 4 MB; choose the right file"},
     {kErrTextFileTooLarge, 75, "too large for a settings file",
      "settings, CSV and manifest files are at most 4 MB; choose the right file"},
+    {kErrJournalTooLarge, 75, "too large for a fleet journal",
+     "fleet journals are at most 64 MB; choose the right file"},
     {kErrFileSizeLimit, 61, "over the file-size limit",
      "raise the limit (ulimit -f) or save to another disk"},
     {kErrQuotaExceeded, 61, "the disk quota is used up", "free some space or save elsewhere"},
     {kErrReadOnlyDisk, 70, "the disk is read-only", "save to a writable disk"},
     {kErrCrossDevice, 57, "it is a mount point", "save under another name"},
     {kErrNameLoop, 64, "too many symbolic links", "check where the links point"},
+    {kErrIsLink, 75, "a symbolic link, which is not followed here", "name the file itself"},
 };
 
 const ErrorInfo* Info(int code) {

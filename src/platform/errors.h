@@ -46,6 +46,8 @@ enum ErrorNumber : int {
   kErrNameLoop = 109,
   kErrDefinitionTooLarge = 110,
   kErrTextFileTooLarge = 111,
+  kErrIsLink = 112,  // a symbolic link where none is followed
+  kErrJournalTooLarge = 113,
 };
 
 // errno to error number, in one table.

@@ -106,6 +106,15 @@ std::string ResolveNameIgnoringCase(const std::string& name) {
   return name.substr(0, name.size() - base.size()) + found;
 }
 
+int PlainFileState(const std::string& name, bool& exists) {
+  struct stat st;
+  exists = lstat(name.c_str(), &st) == 0;
+  if (!exists) return errno == ENOENT ? kErrNone : LastError();
+  if (S_ISLNK(st.st_mode)) return kErrIsLink;
+  if (int cause = RegularFileCause(st)) return cause;
+  return access(name.c_str(), R_OK | W_OK) == 0 ? kErrNone : LastError();
+}
+
 int OpenFile(const std::string& name, std::string_view mode, File& file) {
   if (mode.empty()) return kErrNone;
   int flags;
@@ -302,6 +311,20 @@ int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap) {
   file.max_bytes = cap.bytes;
   file.too_large = cap.too_large;
   return ReadToEnd(file, contents);
+}
+
+int ReadExactFile(const std::string& name, std::string& contents, const SizeCap& cap) {
+  contents.clear();
+  File file;
+  file.fd = OpenDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (file.fd < 0) return errno == ELOOP ? kErrIsLink : LastError();
+  file.path = name;
+  file.max_bytes = cap.bytes;
+  file.too_large = cap.too_large;
+  struct stat st;
+  int err = fstat(file.fd, &st) == 0 ? RegularFileCause(st) : LastError();
+  if (err == kErrNone && st.st_size > cap.bytes) err = cap.too_large;
+  return err != kErrNone ? err : ReadToEnd(file, contents);
 }
 
 bool FileExists(const std::string& name) {

@@ -40,8 +40,9 @@ struct SizeCap {
 };
 constexpr SizeCap kCloneFileCap{64 * 1024, kErrCloneFileTooLarge};
 constexpr SizeCap kDefinitionCap{4 * 1024 * 1024, kErrDefinitionTooLarge};
-// Settings, channel CSV, manifests, journals.
+// Settings, channel CSV, manifests.
 constexpr SizeCap kTextFileCap{4 * 1024 * 1024, kErrTextFileTooLarge};
+constexpr SizeCap kJournalCap{64 * 1024 * 1024, kErrJournalTooLarge};
 
 // Opens by mode letter; any other letter opens nothing and returns 0. Only
 // regular files open, and the open never blocks: a directory gives 75, a
@@ -77,6 +78,16 @@ int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap = kTextFil
 // nothing; temporaries of earlier saves that were cut off (older than a
 // minute, same owner) are removed by the next save into the directory.
 int WriteFileAtomically(const std::string& name, std::string_view contents);
+
+// Records of a job are opened by their exact names, never through a link.
+// exists tells whether name is there; the result is 0 when it is absent or
+// a regular file this user can read and write, else the cause: a link
+// kErrIsLink, a FIFO kErrIsFifo, a device kErrIsDevice, a directory
+// kErrPathAccess, an unreadable file kErrPermissionDenied.
+int PlainFileState(const std::string& name, bool& exists);
+// Reads a whole file by its exact name, without following a link and
+// without blocking on a FIFO; 53 when it is not there.
+int ReadExactFile(const std::string& name, std::string& contents, const SizeCap& cap);
 
 // Name as typed when it exists, else the case-insensitive match in the same
 // directory, else the name as typed.

@@ -1,0 +1,17 @@
+// The store a --ledger place names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "fleet/ledger.h"
+
+namespace lmr {
+
+// A file path opens the SQLite store. manifest is the job's manifest path
+// (a store may keep a file beside it). nullptr with one line in error when
+// the place cannot be used.
+std::unique_ptr<Ledger> OpenLedger(const std::string& place, const std::string& manifest,
+                                   std::string& error);
+
+}  // namespace lmr
