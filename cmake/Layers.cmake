@@ -10,6 +10,7 @@ set(LMR_LAYERS
   "screen"
   "widgets"
   "editor menus browser link"
+  "radio"
   "sheet settings"
   "fleet"
   "startup")

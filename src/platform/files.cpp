@@ -106,6 +106,15 @@ std::string ResolveNameIgnoringCase(const std::string& name) {
   return name.substr(0, name.size() - base.size()) + found;
 }
 
+int PlainFileState(const std::string& name, bool& exists) {
+  struct stat st;
+  exists = lstat(name.c_str(), &st) == 0;
+  if (!exists) return errno == ENOENT ? kErrNone : LastError();
+  if (S_ISLNK(st.st_mode)) return kErrNameLoop;
+  if (int cause = RegularFileCause(st)) return cause;
+  return access(name.c_str(), R_OK | W_OK) == 0 ? kErrNone : LastError();
+}
+
 int OpenFile(const std::string& name, std::string_view mode, File& file) {
   if (mode.empty()) return kErrNone;
   int flags;
@@ -269,6 +278,22 @@ int CloseFile(File& file) {
   file.scanned = 0;
   file.at_end = false;
   return result;
+}
+
+int ReadExactFile(const std::string& name, std::string& contents, int64_t max_bytes) {
+  contents.clear();
+  int fd = OpenDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return errno == ELOOP ? kErrNameLoop : LastError();
+  File file;
+  file.fd = fd;
+  file.path = name;
+  file.max_bytes = max_bytes;
+  struct stat st;
+  int err = fstat(fd, &st) == 0 ? RegularFileCause(st) : LastError();
+  if (err == kErrNone && max_bytes >= 0 && st.st_size > max_bytes) err = kErrFileTooLarge;
+  while (err == kErrNone && !file.at_end) err = ReadChunk(file);
+  if (err == kErrNone) contents = std::move(file.buffer);
+  return err;
 }
 
 int ReadWholeFile(const std::string& name, std::string& contents, int64_t max_bytes) {

@@ -67,6 +67,16 @@ int ReadWholeFile(const std::string& name, std::string& contents,
 // minute, same owner) are removed by the next save into the directory.
 int WriteFileAtomically(const std::string& name, std::string_view contents);
 
+// Records of a job are opened by their exact names, never through a link.
+// exists tells whether name is there; the result is 0 when it is absent or
+// a regular file this user can read and write, else the cause: a link
+// kErrNameLoop, a FIFO kErrIsFifo, a device kErrIsDevice, a directory
+// kErrPathAccess, an unreadable file kErrPermissionDenied.
+int PlainFileState(const std::string& name, bool& exists);
+// Reads a whole file by its exact name, without following a link and
+// without blocking on a FIFO; 53 when it is not there.
+int ReadExactFile(const std::string& name, std::string& contents, int64_t max_bytes);
+
 // Name as typed when it exists, else the case-insensitive match in the same
 // directory, else the name as typed.
 std::string ResolveNameIgnoringCase(const std::string& name);

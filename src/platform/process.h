@@ -1,10 +1,19 @@
-// Process-wide settings made once at start.
+// Process-wide settings made once at start, and who this process is.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace lmr {
 
 // A write past a file-size limit or into a closed pipe fails with an error
 // number instead of ending the program.
 void IgnoreWriteSignals();
+
+int64_t OwnProcessId();
+// False once no process of that id runs on this machine.
+bool ProcessRunning(int64_t pid);
+// This machine's host name, "localhost" when it has none.
+std::string HostName();
 
 }  // namespace lmr

@@ -1,0 +1,148 @@
+#include "fleet/ledger.h"
+
+#include <map>
+
+#include "platform/process.h"
+
+namespace lmr {
+
+namespace {
+
+constexpr const char* kOutcomeWords[] = {"", "ok", "failed", "cancelled", "refused", "interrupted"};
+
+bool SameRadio(const Attempt& a, const Attempt& b) {
+  return a.port == b.port && a.radio_type == b.radio_type && a.radio_name == b.radio_name;
+}
+
+bool Unfinished(const Attempt& a, const std::string& bench, int64_t now_ms) {
+  return a.outcome == Outcome::Interrupted ||
+         (a.outcome == Outcome::None && Abandoned(a, bench, now_ms));
+}
+
+}  // namespace
+
+const char* OutcomeWord(Outcome outcome) {
+  return kOutcomeWords[static_cast<int>(outcome)];
+}
+
+Outcome OutcomeFromWord(std::string_view word) {
+  for (int i = 0; i <= static_cast<int>(Outcome::Interrupted); ++i) {
+    if (word == kOutcomeWords[i]) return static_cast<Outcome>(i);
+  }
+  return Outcome::Failed;
+}
+
+bool Abandoned(const Attempt& attempt, const std::string& bench, int64_t now_ms) {
+  if (attempt.outcome != Outcome::None) return false;
+  if (attempt.lease_until < now_ms) return true;
+  return attempt.bench == bench && !ProcessRunning(attempt.process);
+}
+
+std::vector<UnitStanding> UnitStandings(const std::vector<LedgerUnit>& units,
+                                        const std::vector<Attempt>& attempts,
+                                        const std::string& bench, int64_t now_ms) {
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < units.size(); ++i) index.emplace(units[i].name, i);
+  std::vector<UnitStanding> standings(units.size());
+  for (const Attempt& attempt : attempts) {
+    auto at = index.find(attempt.unit);
+    if (attempt.unit.empty() || at == index.end()) continue;
+    UnitStanding& s = standings[at->second];
+    if (s.state == UnitState::Done) continue;
+    s.last = &attempt;
+    if (attempt.outcome == Outcome::Ok) {
+      s.state = UnitState::Done;
+    } else if (attempt.outcome == Outcome::None && !Abandoned(attempt, bench, now_ms)) {
+      s.state = UnitState::InHand;
+    } else if (s.state != UnitState::InHand) {
+      s.state = UnitState::Failed;
+    }
+  }
+  return standings;
+}
+
+int ChooseUnit(const std::vector<LedgerUnit>& units, const std::vector<Attempt>& attempts,
+               const ClaimRequest& request, ClaimResult& why) {
+  std::vector<UnitStanding> standings =
+      UnitStandings(units, attempts, request.bench, request.now_ms);
+  Attempt radio;
+  radio.port = request.port;
+  radio.radio_type = request.radio_type;
+  radio.radio_name = request.radio_name;
+  int first = -1;
+  bool left = false;
+  for (size_t i = 0; i < standings.size(); ++i) {
+    const UnitStanding& s = standings[i];
+    if (s.state == UnitState::Done) continue;
+    left = true;
+    if (s.state == UnitState::InHand) continue;
+    if (s.last != nullptr && Unfinished(*s.last, request.bench, request.now_ms) &&
+        SameRadio(*s.last, radio)) {
+      why = ClaimResult::Claimed;
+      return static_cast<int>(i);
+    }
+    if (first < 0) first = static_cast<int>(i);
+  }
+  why = first >= 0 ? ClaimResult::Claimed : left ? ClaimResult::InHand : ClaimResult::AllDone;
+  return first;
+}
+
+std::vector<const Attempt*> PartlyWritten(const std::vector<Attempt>& attempts,
+                                          const std::string& bench, int64_t now_ms) {
+  std::vector<const Attempt*> partly;
+  for (const Attempt& attempt : attempts) {
+    if (attempt.outcome == Outcome::Ok) {
+      std::erase_if(partly, [&](const Attempt* p) { return SameRadio(*p, attempt); });
+      continue;
+    }
+    bool stopped = attempt.outcome == Outcome::Failed || attempt.outcome == Outcome::Cancelled ||
+                   Unfinished(attempt, bench, now_ms);
+    if (stopped && attempt.phase >= RadioPhase::Write) partly.push_back(&attempt);
+  }
+  return partly;
+}
+
+const char* LedgerSchemaSql(bool postgresql) {
+  if (postgresql) {
+    return R"(CREATE TABLE IF NOT EXISTS ledger_jobs (
+  job TEXT PRIMARY KEY, manifest TEXT NOT NULL, manifest_sha256 TEXT NOT NULL,
+  template_sha256 TEXT NOT NULL, created TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS ledger_units (
+  job TEXT NOT NULL, position INTEGER NOT NULL, unit TEXT NOT NULL,
+  image_sha256 TEXT NOT NULL, PRIMARY KEY (job, unit));
+CREATE TABLE IF NOT EXISTS attempts (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, job TEXT NOT NULL,
+  unit TEXT NOT NULL, port TEXT NOT NULL, bench TEXT NOT NULL, process BIGINT NOT NULL,
+  radio_type TEXT NOT NULL, radio_name TEXT NOT NULL, image_sha256 TEXT NOT NULL,
+  backup_file TEXT NOT NULL DEFAULT '', backup BYTEA, phase TEXT NOT NULL,
+  outcome TEXT NOT NULL DEFAULT '', failure TEXT NOT NULL DEFAULT '',
+  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS attempts_by_unit ON attempts (job, unit);
+)";
+  }
+  return R"(CREATE TABLE IF NOT EXISTS ledger_jobs (
+  job TEXT PRIMARY KEY, manifest TEXT NOT NULL, manifest_sha256 TEXT NOT NULL,
+  template_sha256 TEXT NOT NULL, created TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS ledger_units (
+  job TEXT NOT NULL, position INTEGER NOT NULL, unit TEXT NOT NULL,
+  image_sha256 TEXT NOT NULL, PRIMARY KEY (job, unit));
+CREATE TABLE IF NOT EXISTS attempts (
+  id INTEGER PRIMARY KEY, job TEXT NOT NULL,
+  unit TEXT NOT NULL, port TEXT NOT NULL, bench TEXT NOT NULL, process INTEGER NOT NULL,
+  radio_type TEXT NOT NULL, radio_name TEXT NOT NULL, image_sha256 TEXT NOT NULL,
+  backup_file TEXT NOT NULL DEFAULT '', backup BLOB, phase TEXT NOT NULL,
+  outcome TEXT NOT NULL DEFAULT '', failure TEXT NOT NULL DEFAULT '',
+  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', lease_until INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS attempts_by_unit ON attempts (job, unit);
+)";
+}
+
+std::string DefaultLedgerPath(const std::string& manifest_path) {
+  size_t slash = manifest_path.rfind('/');
+  size_t name = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = manifest_path.rfind('.');
+  bool has_extension = dot != std::string::npos && dot > name;
+  return (has_extension ? manifest_path.substr(0, dot) : manifest_path) + ".ledger";
+}
+
+}  // namespace lmr
