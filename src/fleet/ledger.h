@@ -74,6 +74,9 @@ enum class ClaimResult {
   Claimed,  // attempt holds the new row
   InHand,   // every unit not done is claimed by a live attempt elsewhere
   AllDone,  // every unit is done
+  // The ledger's server cannot be reached (error holds the line to show): no
+  // new radio is started; claim again after a pause.
+  Unreachable,
 };
 
 // The failure an abandoned attempt is given.
