@@ -711,15 +711,14 @@ std::string PostgresJobName(const LedgerJob& job) {
 }
 
 std::unique_ptr<Ledger> OpenPostgresLedger(const std::string& conninfo,
-                                           const std::string& manifest_path,
-                                           const std::string& bench, std::string& error) {
+                                           const std::string& manifest_path, std::string& error) {
   if (std::string fault = ConnectionStringFault(conninfo); !fault.empty()) {
     error = fault;
     return nullptr;
   }
   std::filesystem::path manifest(manifest_path);
   std::string dir = manifest.parent_path().string();
-  std::string prefix = manifest.stem().string() + ".pending-" + SafeName(bench) + "-";
+  std::string prefix = manifest.stem().string() + ".pending-" + SafeName(HostName()) + "-";
   std::string own = (dir.empty() ? "" : dir + "/") + prefix + std::to_string(OwnProcessId());
   std::vector<std::string> adopted, lines;
   AdoptPending(dir, prefix, own, adopted, lines);

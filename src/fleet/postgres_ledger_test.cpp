@@ -47,9 +47,9 @@ int64_t GonePid() {
 
 class PostgresLedgerTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Ledger> Open(const std::string& bench, const LedgerJob& job = Units(3)) {
+  std::unique_ptr<Ledger> Open(const LedgerJob& job = Units(3)) {
     std::string error;
-    std::unique_ptr<Ledger> ledger = OpenPostgresLedger(conninfo_, manifest_, bench, error);
+    std::unique_ptr<Ledger> ledger = OpenPostgresLedger(conninfo_, manifest_, error);
     EXPECT_NE(ledger, nullptr) << error;
     bool created = false;
     if (ledger) {
@@ -84,11 +84,11 @@ class PostgresLedgerTest : public ::testing::Test {
 TEST_F(PostgresLedgerTest, BenchesJoinOneJobAndAnotherTemplateIsRefused) {
   std::string error;
   bool created = false;
-  auto first = OpenPostgresLedger(conninfo_, manifest_, "BENCH-1", error);
+  auto first = OpenPostgresLedger(conninfo_, manifest_, error);
   ASSERT_NE(first, nullptr) << error;
   ASSERT_EQ(first->OpenJob(Units(3), created, error), 0) << error;
   EXPECT_TRUE(created);
-  auto second = OpenPostgresLedger(conninfo_, manifest_, "BENCH-2", error);
+  auto second = OpenPostgresLedger(conninfo_, manifest_, error);
   ASSERT_NE(second, nullptr) << error;
   ASSERT_EQ(second->OpenJob(Units(3), created, error), 0) << error;
   EXPECT_FALSE(created);
@@ -108,7 +108,7 @@ TEST_F(PostgresLedgerTest, ConcurrentBenchesClaimEachUnitOnce) {
   constexpr int kBenches = 3, kPorts = 4;
   LedgerJob job = Units(12);
   std::vector<std::unique_ptr<Ledger>> benches;
-  for (int b = 0; b < kBenches; ++b) benches.push_back(Open("BENCH-" + std::to_string(b), job));
+  for (int b = 0; b < kBenches; ++b) benches.push_back(Open(job));
   std::vector<std::thread> ports;
   std::mutex mutex;
   std::vector<std::string> errors;
@@ -149,7 +149,7 @@ TEST_F(PostgresLedgerTest, ConcurrentBenchesClaimEachUnitOnce) {
 // (this bench), is interrupted by the next claim, which takes its unit; a
 // live one on another bench is left alone.
 TEST_F(PostgresLedgerTest, AbandonedAttemptsAreInterrupted) {
-  auto ledger = Open("BENCH-1");
+  auto ledger = Open();
   Attempt gone = Claim(*ledger, Radio("BENCH-1", "/dev/ttyUSB1", GonePid()), ClaimResult::Claimed);
   Attempt live = Claim(*ledger, Radio("BENCH-3", "/dev/ttyUSB0", 12345), ClaimResult::Claimed);
   Attempt lapsed =
@@ -176,7 +176,7 @@ TEST_F(PostgresLedgerTest, AbandonedAttemptsAreInterrupted) {
 TEST_F(PostgresLedgerTest, ChangesMadeWhileTheServerIsLostReachItLater) {
   conninfo_ = "postgresql://" + std::string(PostgresServer::kUser) +
               ":s3cret-pw@/fleet?host=" + server_.SocketDir();
-  auto ledger = Open("BENCH-1");
+  auto ledger = Open();
   Attempt attempt = Claim(*ledger, Radio("BENCH-1", "/dev/ttyUSB0"), ClaimResult::Claimed);
   server_.Stop();
   std::string error;
@@ -188,7 +188,8 @@ TEST_F(PostgresLedgerTest, ChangesMadeWhileTheServerIsLostReachItLater) {
             0)
       << error;
   EXPECT_EQ(ledger->RenewLeases("BENCH-1", OwnProcessId(), kNow + kLeaseMs, error), 0) << error;
-  std::string pending = dir_.path + "/fleet.pending-BENCH-1-" + std::to_string(OwnProcessId());
+  std::string pending =
+      dir_.path + "/fleet.pending-" + HostName() + "-" + std::to_string(OwnProcessId());
   EXPECT_TRUE(std::filesystem::exists(pending));
 
   ClaimResult result{};
@@ -219,13 +220,13 @@ TEST_F(PostgresLedgerTest, ChangesMadeWhileTheServerIsLostReachItLater) {
 // What a process kept before it died is written by the next process of
 // its bench.
 TEST_F(PostgresLedgerTest, APendingFileOfAGoneProcessIsTakenOver) {
-  auto ledger = Open("BENCH-1");
+  auto ledger = Open();
   Attempt attempt = Claim(*ledger, Radio("BENCH-1", "/dev/ttyUSB0"), ClaimResult::Claimed);
-  std::string left = dir_.path + "/fleet.pending-BENCH-1-" + std::to_string(GonePid());
+  std::string left = dir_.path + "/fleet.pending-" + HostName() + "-" + std::to_string(GonePid());
   std::ofstream(left) << "outcome\t" << attempt.id << "\tfailed\tcancelled\\tlate\tT1\n"
                       << "outcome\t" << attempt.id << "\tcut off";
   ledger.reset();
-  auto next = Open("BENCH-1");
+  auto next = Open();
   Claim(*next, Radio("BENCH-1", "/dev/ttyUSB0"), ClaimResult::Claimed);
   std::vector<Attempt> attempts = Attempts(*next);
   ASSERT_FALSE(attempts.empty());
