@@ -11,7 +11,7 @@ set(LMR_LAYERS
   "widgets"
   "editor menus browser link"
   "radio"
-  "sheet settings"
+  "printing settings"
   "fleet"
   "startup")
 

@@ -1,9 +1,10 @@
 # lmr_library(NAME [PUBLIC libs...] [PRIVATE libs...] [TEST_USES libs...])
-# Builds lmr_NAME from src/NAME/*.cpp (tests and main.cpp left out). Its include root
-# holds src/NAME alone, so a file sees only the folders of the libraries it
-# names: PUBLIC for those its headers include, PRIVATE for those only its
-# sources include. The *_test.cpp files beside it form the test program
-# NAME_tests; TEST_USES names what the tests include beyond that.
+# Builds lmr_NAME from src/NAME/*.cpp (tests and the executables' main.cpp and
+# NAME_main.cpp left out). Its include root holds src/NAME alone, so a file
+# sees only the folders of the libraries it names: PUBLIC for those its
+# headers include, PRIVATE for those only its sources include. The
+# *_test.cpp files beside it form the test program NAME_tests; TEST_USES
+# names what the tests include beyond that.
 set(LMR_LIBRARIES "" CACHE INTERNAL "")
 
 # The include root of src/NAME: a directory whose only entry is NAME.
@@ -23,7 +24,7 @@ function(lmr_library name)
   if(tests)
     list(REMOVE_ITEM sources ${tests})
   endif()
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")  # the executable's own
+  list(FILTER sources EXCLUDE REGEX "/([a-z_]+_)?main\\.cpp$")  # the executables' own
   add_library(lmr_${name} STATIC ${sources})
   lmr_include_root(${name} root)
   target_include_directories(lmr_${name} PUBLIC ${root})
@@ -48,7 +49,7 @@ function(lmr_test_program name label)
   set(timeout 1500)
   if(label STREQUAL "e2e")
     set(timeout 120)
-    add_dependencies(${name} lmrconfig radio-sim)
+    add_dependencies(${name} lmrconfig lmrconfig-fleet radio-sim)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS ${label} TIMEOUT ${timeout} ENVIRONMENT "LMR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -2,9 +2,9 @@
 // the screen's lines and fields, a changed image is never clean, and the
 // page shown is the page the image makes.
 #include "editor/edit_screen.h"
+#include "editor/make_sheet.h"
 #include "fuzz_support.h"
 #include "screen/keys.h"
-#include "sheet/make_sheet.h"
 #include "testing/memory_console.h"
 
 namespace {
@@ -47,17 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console.PushKeys(keys);
 
   const Screen& screen = def.screens[s];
-  ScreenView view = InitialView(screen);
-  PageLines page;
-  MakeSheet(ui, def, image, screen, view, code, page);
+  Editor editor;
+  StartEditor(editor, def);
+  ShowScreen(ui, def, image, editor, code);
   EditContext ctx{ui, image, def};
+  std::string file = "FUZZ.CLN";
   try {
     while (console.PendingKeys() > 0) {
       ui.menu_path = std::to_string(code);
-      EditScreen(ctx, screen, view, page, "FUZZ.CLN");
+      EditScreen(ctx, editor, file);
     }
   } catch (const KeysExhausted&) {
   }
+  const ScreenView& view = editor.views[s];
+  const PageLines& page = editor.page;
   const ScreenHeader& h = screen.header;
   FUZZ_PROMISE(
       view.current_line > h.header_lines && view.current_line <= h.header_lines + h.line_count,

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "editor/field_help.h"
+#include "editor/screen_keys.h"
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
+#include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
 #include "screen/status.h"
@@ -46,14 +48,26 @@ void Reformat(EditContext& ctx, int code, const ScreenField& field, int width, i
   PutField(source, field, width, record, line);
 }
 
+// The field's hint, then the keys of the lines where the row has room.
+std::string ScreenHint(const FieldKind& kind, int width, bool has_lines) {
+  const std::string hint = FieldHint(kind, width);
+  const std::string lines =
+      has_lines ? "  F3 mark  F5 copy  F6 paste  F7 insert  F8 delete  ^Z undo" : "  ^Z undo";
+  return static_cast<int>(hint.size() + lines.size()) <= width ? hint + lines : hint;
+}
+
 }  // namespace
 
-KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, PageLines& page,
-                   const std::string& current_file) {
+KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) {
   Ui& ui = ctx.ui;
   Display& d = ui.display;
-  const ScreenHeader& h = screen.header;
   const int code = ActiveCode(ui);
+  if (editor.page_code != code) BuildPage(ui, ctx.def, ctx.image, editor, code);
+  const Screen& screen = ctx.def.screens[ScreenOf(code)];
+  ScreenView& view = editor.views[ScreenOf(code)];
+  PageLines& page = editor.page;
+  const ScreenHeader& h = screen.header;
+  const bool has_lines = LinesOf(ctx.def, code).HasLines();
   ui.view_row = h.view_row;
   ui.view_height = ShownSize(ui, screen, view).height;
   d.SetColour(7, 0);
@@ -76,6 +90,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       DrawPage(ui, screen, view, page);
       ShowTopHint(ui);
     }
+    if (ui.redraw_level != 0) PaintMarks(ui, editor, screen, code);
     const ScreenField& field = screen.fields[view.current_field - 1];
     const int record = view.current_line - h.header_lines - 1;
     // The kind the field edits (on the grid screens its cell names it).
@@ -89,7 +104,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       InvertCells(ui, row, field_col, view.Width(view.current_field));
     }
     if (const int hint = HintRow(ui); hint != 0) {
-      d.PrintAt(hint, 1, PadRight(d.cols, FieldHint(kind, d.cols)));
+      d.PrintAt(hint, 1, PadRight(d.cols, ScreenHint(kind, d.cols, has_lines)));
     }
     ui.redraw_level = 0;
     key = WaitKey(ui);
@@ -108,6 +123,9 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       d_line = -1;
     } else if (key == KeyDown || key == CtrlKey(24)) {
       d_line = 1;
+    } else if ((key == KeyShiftUp || key == KeyShiftDown) && has_lines) {
+      StartMark(editor, code);
+      d_line = key == KeyShiftUp ? -1 : 1;
     } else if (key == KeyPgUp || key == KeyPgDn) {
       const int body = ShownSize(ui, screen, view).height - h.header_lines;
       d_line = (key == KeyPgUp ? -1 : 1) * std::max(1, body);
@@ -115,6 +133,16 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       d_line = h.header_lines + 1 - view.current_line;
     } else if (key == KeyEnd) {
       d_line = h.header_lines + h.line_count - view.current_line;
+    } else if (key == KeyEsc && MarkedLines(editor, code).first != 0) {
+      EndMark(ui, editor);
+    } else if (const ScreenKey screen_key = ScreenKeyOf(key); screen_key != ScreenKey::kNone) {
+      const bool stays = RunScreenKey(ctx, editor, screen_key, current_file);
+      said_why = !ui.notice.empty();
+      shown_clean = ctx.image.clean;
+      if (!stays) {
+        key.clear();
+        break;
+      }
     } else if (key == KeyEsc) {
       ui.menu_path = ui.menu_path.substr(ui.menu_path.size() - 2) + "00";
       break;
@@ -131,12 +159,8 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
           at < line.size() ? line.substr(at, view.Width(view.current_field)) : std::string();
       UseCellColours(ui, row, field_col);
       d.MoveTo(row, field_col);
+      const CloneImage before = ctx.image;
       EditField(ctx, field.field_kind, record, text, key);
-      said_why = !ui.notice.empty();
-      if (ctx.image.clean != shown_clean || said_why) {
-        ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
-        shown_clean = ctx.image.clean;
-      }
       Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
       const int partner = TransmitKindOf(field.field_kind);
@@ -148,6 +172,13 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
           Reformat(ctx, code, *it, view.Width(partner_field), record, line);
         }
       }
+      FinishFieldEdit(ctx, editor, before, current_file);
+      said_why = !ui.notice.empty();
+      if (ctx.image.clean != shown_clean || said_why) {
+        ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
+        shown_clean = ctx.image.clean;
+      }
+      editor.page_bytes = ctx.image.bytes;
       // A resize while the field was being edited: the main loop measures
       // the terminal again and repaints every level on it.
       if (ScreenSizeChanged(ui)) {
@@ -168,6 +199,7 @@ KeyCode EditScreen(EditContext& ctx, const Screen& screen, ScreenView& view, Pag
       view.left_column += ScrollToField(ui, screen, view);
       view.top_line += ScrollToLine(ui, screen, view);
       if (view.left_column != left || view.top_line != top) ui.redraw_level = 2;
+      if (new_line != old_line && MarkedLines(editor, code).first != 0) ui.redraw_level = 2;
       if (marker != 0) {
         const bool group_changed =
             code == 62 &&

@@ -68,7 +68,16 @@ struct EditScreenFixture : ::testing::Test {
   KeyCode Run(const std::vector<KeyCode>& keys) {
     console.PushKeys(keys);
     EditContext ctx{ui, image, def};
-    return EditScreen(ctx, *screen, view, page, "RADIO.CLN");
+    Editor editor;
+    editor.page = page;
+    editor.page_code = 61;
+    editor.page_bytes = image.bytes;
+    editor.views[1] = view;
+    std::string file = "RADIO.CLN";
+    const KeyCode key = EditScreen(ctx, editor, file);
+    view = editor.views[1];
+    page = editor.page;
+    return key;
   }
   const ScreenView& h() const { return view; }
 };

@@ -142,11 +142,13 @@ constexpr Table Build() {
   // Counts and entry numbers.
   FieldKind count = Scaled(1, 24, 1);
   count.rule = Rule::kCount;
+  count.lines_of = kChannelScreen;
   set({36}, count);
   count.rule = Rule::kCountOrNone;
   set({70}, count);
   FieldKind entry = Scaled(1, 32, 1);
   entry.rule = Rule::kEntryNumber;
+  entry.lines_of = kCodeScreen;
   set({87, 88, 89}, entry);
   FieldKind call = Scaled(1, 32, 1);
   call.rule = Rule::kCallType;

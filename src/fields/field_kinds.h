@@ -111,6 +111,8 @@ inline constexpr int kEncodeEntryKind = 88;
 inline constexpr int kFirstCodesKind = 121;
 inline constexpr int kSecondCodesKind = 124;
 inline constexpr int kCodeScreen = 62;
+// The screen whose lines are the channels that counts number.
+inline constexpr int kChannelScreen = 61;
 // Distances from a field's own address.
 inline constexpr int kPartnerDistance = 4;    // receive value to its transmit value
 inline constexpr int kCompanionDistance = 8;  // millisecond byte to its companion
@@ -142,6 +144,10 @@ struct FieldKind {
   bool flag_set_in_use = true;
   // The width the rule fixes for its text; 0: the field's own.
   int width = 0;
+  // Numbers that name a line of the screen with this code (1 the first line;
+  // past the screen's last line the count starts again on the line's next
+  // entry): they follow their line when lines move. 0: none.
+  int lines_of = 0;
 };
 
 // The entry of a kind; kinds outside 1..kFieldKinds read as no rule.

@@ -286,7 +286,7 @@ class PostgresLedger final : public Ledger {
       ok = Check(now, error) && now.Rows() == 1;
       if (ok) server_now = now.Int(0, 0);
     }
-    ok = ok && ReadUnits(job_, units, error) && ReadAttempts("", 0, attempts, error);
+    ok = ok && ReadUnits(job_, units, error) && ReadAttempts("", attempts, error);
     ClaimRequest on_server = request;
     on_server.port = Qualified(request.bench, request.port);
     on_server.lease_until = server_now + (request.lease_until - request.now_ms);
@@ -297,27 +297,31 @@ class PostgresLedger final : public Ledger {
         Clock::now() >= trust_leases_ ? server_now : std::numeric_limits<int64_t>::min();
     for (Attempt& a : attempts) a.port = Qualified(a.bench, a.port);
     result = ClaimResult::InHand;
+    std::set<std::string> held;  // units locked here, their attempts read since
     while (ok) {
       int chosen = ChooseUnit(units, attempts, on_server, result);
       if (chosen < 0) break;
       const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
-      Result locked =
-          Query("SELECT 1 FROM ledger_units WHERE job = $1 AND unit = $2 FOR UPDATE SKIP LOCKED",
-                {P(job_), P(unit.name)});
-      ok = Check(locked, error);
-      if (!ok) break;
-      if (locked.Rows() == 0) {
-        // Another bench is claiming it right now.
-        Attempt busy;
-        busy.unit = unit.name;
-        busy.lease_until = std::numeric_limits<int64_t>::max();
-        attempts.push_back(busy);
-        continue;
-      }
-      // Held now: what was committed for it since the first look counts.
-      std::vector<Attempt> fresh;
-      ok = ReadAttempts(unit.name, attempts.empty() ? 0 : MaxId(attempts), fresh, error);
-      if (ok && !fresh.empty()) {
+      if (held.insert(unit.name).second) {
+        Result locked =
+            Query("SELECT 1 FROM ledger_units WHERE job = $1 AND unit = $2 FOR UPDATE SKIP LOCKED",
+                  {P(job_), P(unit.name)});
+        ok = Check(locked, error);
+        if (!ok) break;
+        if (locked.Rows() == 0) {
+          // Another bench is claiming it right now.
+          Attempt busy;
+          busy.unit = unit.name;
+          busy.lease_until = std::numeric_limits<int64_t>::max();
+          attempts.push_back(busy);
+          held.erase(unit.name);
+          continue;
+        }
+        // Held now: its attempts as committed by now replace the first look,
+        // which may have missed a claim committed since.
+        std::vector<Attempt> fresh;
+        ok = ReadAttempts(unit.name, fresh, error);
+        std::erase_if(attempts, [&](const Attempt& a) { return a.unit == unit.name; });
         for (Attempt& a : fresh) {
           a.port = Qualified(a.bench, a.port);
           attempts.push_back(std::move(a));
@@ -419,7 +423,7 @@ class PostgresLedger final : public Ledger {
       ok = Check(now, error) && now.Rows() == 1;
       if (ok) offset = LocalNowMs() - now.Int(0, 0);
     }
-    ok = ok && ReadUnits(job_, units, error) && ReadAttempts("", 0, attempts, error);
+    ok = ok && ReadUnits(job_, units, error) && ReadAttempts("", attempts, error);
     if (!Finish(ok, error)) return kErrDeviceIo;
     // Leases in this machine's time, as the caller compares them.
     for (Attempt& a : attempts) a.lease_until += offset;
@@ -639,25 +643,17 @@ class PostgresLedger final : public Ledger {
     return true;
   }
 
-  // Every attempt of the job, or of one unit after the id given.
-  bool ReadAttempts(const std::string& unit, int64_t after, std::vector<Attempt>& attempts,
-                    std::string& error) {
+  // Every attempt of the job, or of one unit, oldest first.
+  bool ReadAttempts(const std::string& unit, std::vector<Attempt>& attempts, std::string& error) {
     Result r = unit.empty() ? Query(std::string("SELECT ") + kAttemptColumns +
                                         " FROM attempts WHERE job = $1 ORDER BY id",
                                     {P(job_)})
                             : Query(std::string("SELECT ") + kAttemptColumns +
-                                        " FROM attempts WHERE job = $1 AND unit = $2 AND id > $3 "
-                                        "ORDER BY id",
-                                    {P(job_), P(unit), P(after)});
+                                        " FROM attempts WHERE job = $1 AND unit = $2 ORDER BY id",
+                                    {P(job_), P(unit)});
     if (!Check(r, error)) return false;
     for (int i = 0; i < r.Rows(); ++i) attempts.push_back(AttemptAt(r, i));
     return true;
-  }
-
-  static int64_t MaxId(const std::vector<Attempt>& attempts) {
-    int64_t id = 0;
-    for (const Attempt& a : attempts) id = std::max(id, a.id);
-    return id;
   }
 
   // The same device name on two benches is two ports.

@@ -89,6 +89,9 @@ int CurrentDirectory(std::string& directory);  // absolute, no trailing "/" but 
 // the path found, or the program-directory path when neither exists.
 std::string OwnProgramPath(const char* argv0);
 std::string FindDataFile(const std::string& program_dir, const std::string& name);
+// A program of the suite that the front program executes: the program
+// directory, then ../libexec/lmrconfig/ beside it; as FindDataFile otherwise.
+std::string FindHelperProgram(const std::string& program_dir, const std::string& name);
 
 // The selectable roots that stand in for drives: "/", the home directory and
 // the directories mounted under /media/USER, /run/media/USER and /mnt.

@@ -39,6 +39,9 @@ inline const KeyCode KeyF1 = Extended(kScanF1);
 inline const KeyCode KeyF10 = Extended(kScanF1 + 9);
 inline const KeyCode KeyF11 = Extended(133);
 inline const KeyCode KeyF12 = Extended(134);
+// Shift-Up and Shift-Down had no scan codes of their own: these are unused ones.
+inline const KeyCode KeyShiftUp = Extended(0xB0);
+inline const KeyCode KeyShiftDown = Extended(0xB1);
 inline const KeyCode KeyCtrlLeft = Extended(115);
 inline const KeyCode KeyCtrlRight = Extended(116);
 // Not a key: the terminal changed size.

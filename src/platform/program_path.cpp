@@ -46,13 +46,28 @@ std::string OwnProgramPath(const char* argv0) {
   return name;
 }
 
-std::string FindDataFile(const std::string& program_dir, const std::string& name) {
+namespace {
+
+// name beside the program, else in installed_dir (relative to the program
+// directory), else the path beside the program.
+std::string FindBesideOrInstalled(const std::string& program_dir, const char* installed_dir,
+                                  const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   std::string beside = JoinPath("", program_dir, name);
   if (FileExists(beside)) return beside;
-  std::string installed = JoinPath("", JoinPath("", program_dir, "../share/lmrconfig"), name);
+  std::string installed = JoinPath("", JoinPath("", program_dir, installed_dir), name);
   if (FileExists(installed)) return installed;
   return beside;
+}
+
+}  // namespace
+
+std::string FindDataFile(const std::string& program_dir, const std::string& name) {
+  return FindBesideOrInstalled(program_dir, "../share/lmrconfig", name);
+}
+
+std::string FindHelperProgram(const std::string& program_dir, const std::string& name) {
+  return FindBesideOrInstalled(program_dir, "../libexec/lmrconfig", name);
 }
 
 }  // namespace lmr

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
@@ -19,22 +20,27 @@ TEST(OwnProgramPath, IsTheRunningExecutable) {
   EXPECT_EQ(access(path.c_str(), X_OK), 0);
 }
 
-TEST(FindDataFile, LooksBesideTheProgramThenInShare) {
-  TempDirectory temp;
-  std::string root = temp.path;
-  std::string bin = root + "/bin/";
-  mkdir(bin.c_str(), 0755);
-  mkdir((root + "/share").c_str(), 0755);
-  mkdir((root + "/share/lmrconfig").c_str(), 0755);
+TEST(FindBesideTheProgram, LooksBesideTheProgramThenInstalled) {
+  const struct {
+    std::string (*find)(const std::string&, const std::string&);
+    const char* installed;  // below the prefix
+  } lookups[] = {{FindDataFile, "share/lmrconfig"}, {FindHelperProgram, "libexec/lmrconfig"}};
+  for (const auto& lookup : lookups) {
+    SCOPED_TRACE(lookup.installed);
+    TempDirectory temp;
+    std::string root = temp.path;
+    std::string bin = root + "/bin/";
+    mkdir(bin.c_str(), 0755);
+    std::filesystem::create_directories(root + "/" + lookup.installed);
 
-  EXPECT_EQ(FindDataFile(bin, "x.OVL"), bin + "x.OVL");  // neither: the program directory
-  std::ofstream(root + "/share/lmrconfig/x.OVL") << "installed";
-  std::string installed = FindDataFile(bin, "x.OVL");
-  EXPECT_EQ(installed, bin + "../share/lmrconfig/x.OVL");
-  std::ofstream(bin + "x.OVL") << "beside";
-  EXPECT_EQ(FindDataFile(bin, "x.OVL"), bin + "x.OVL");
-  EXPECT_EQ(FindDataFile(root + "/bin", "x.OVL"), bin + "x.OVL");
-  EXPECT_EQ(FindDataFile(bin, "/abs/y.OVL"), "/abs/y.OVL");
+    EXPECT_EQ(lookup.find(bin, "x"), bin + "x");  // neither: the program directory
+    std::ofstream(root + "/" + lookup.installed + "/x") << "installed";
+    EXPECT_EQ(lookup.find(bin, "x"), bin + "../" + lookup.installed + "/x");
+    std::ofstream(bin + "x") << "beside";
+    EXPECT_EQ(lookup.find(bin, "x"), bin + "x");
+    EXPECT_EQ(lookup.find(root + "/bin", "x"), bin + "x");
+    EXPECT_EQ(lookup.find(bin, "/abs/y"), "/abs/y");
+  }
 }
 
 }  // namespace

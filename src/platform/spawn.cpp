@@ -10,12 +10,21 @@
 #include "platform/errors.h"
 
 namespace lmr {
+namespace {
 
-int Spawn(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd, int& pid) {
-  if (argv.empty()) return kErrInvalidArgument;
+// argv as exec takes it, ending in a null pointer.
+std::vector<char*> ExecArgs(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
+int Spawn(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd, int& pid) {
+  if (argv.empty()) return kErrInvalidArgument;
+  std::vector<char*> args = ExecArgs(argv);
   // The child reports a failed exec through a close-on-exec pipe.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return ErrorFromErrno(errno);
@@ -52,6 +61,12 @@ int Spawn(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_f
   }
   pid = child;
   return kErrNone;
+}
+
+int ExecProgram(const std::string& path, const std::vector<std::string>& argv) {
+  std::vector<char*> args = ExecArgs(argv);
+  execv(path.c_str(), args.data());
+  return ErrorFromErrno(errno);
 }
 
 int WaitExit(int pid) {

@@ -18,6 +18,10 @@ std::string KeyFromCurses(int code, const ExtraKeyCodes& extra) {
       return KeyUp;
     case KEY_DOWN:
       return KeyDown;
+    case KEY_SR:
+      return KeyShiftUp;
+    case KEY_SF:
+      return KeyShiftDown;
     case KEY_LEFT:
       return KeyLeft;
     case KEY_RIGHT:

@@ -25,7 +25,7 @@ TEST(TerminalKeys, CursesCodesBecomeExtendedCodes) {
       {KEY_IC, Ext(82)},    {KEY_DC, Ext(83)},     {KEY_BTAB, Ext(15)},   {KEY_F(1), Ext(59)},
       {KEY_F(10), Ext(68)}, {KEY_F(11), Ext(133)}, {KEY_F(12), Ext(134)}, {600, Ext(115)},
       {601, Ext(116)},      {KEY_BACKSPACE, "\b"}, {KEY_ENTER, "\r"},     {KEY_F(13), ""},
-      {KEY_MOUSE, ""},
+      {KEY_MOUSE, ""},      {KEY_SR, Ext(0xB0)},   {KEY_SF, Ext(0xB1)},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromCurses(c.code, extra), c.key) << c.code;
   // Without run-time codes for Ctrl-Left/Right nothing maps to them.

@@ -11,10 +11,9 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "printing/print.h"
 #include "screen/codes.h"
 #include "screen/status.h"
-#include "sheet/make_sheet.h"
-#include "sheet/print.h"
 #include "startup/radio_actions.h"
 #include "startup/radio_write.h"
 #include "widgets/widgets.h"
@@ -77,18 +76,29 @@ void NormalizeKeepingClean(Program& p) {
   p.image.clean = clean;
 }
 
+// Where the cursor stands on the screen under the menus.
+Place CursorPlace(const Program& p) {
+  const int code = BaseCode(p.ui);
+  if (!IsScreenCode(code)) return {};
+  const ScreenView& view = p.editor.views[ScreenOf(code)];
+  return {code, view.current_line, view.current_field};
+}
+
 void Load(Program& p, LoopState& s) {
   if (s.confirmed || p.image.clean) {
     std::string name = "*.CLN";
     if (FileDialog(p.ui, name) == 0) {
+      const CloneImage before = p.image;
       int r = LoadCloneFile(p.image, name, p.def.model_code, p.def.model_version, p.def.radio_type,
                             Announcer(p.ui));
       p.ui.error_code = r;
       if (r == 0) {
+        const std::string before_name = p.settings.current_file;
         p.settings.current_file = name;
         p.image.clean = true;
+        RecordFileStep(p.editor.history, before, before_name, p.image, name,
+                       FileName(name) + " loaded", CursorPlace(p));
       }
-      s.saved_path.clear();
     }
     BackToBase(p.ui);
   } else {
@@ -154,12 +164,15 @@ void Receive(Program& p, LoopState& s, RadioContext& radio) {
   if (s.confirmed || p.image.clean) {
     // Another radio's memory is not saved over the file it replaced: the
     // next save proposes a name of its own, from the radio's name.
+    const CloneImage before = p.image;
     if (ReceiveFromRadio(radio)) {
+      const std::string before_name = p.settings.current_file;
       const std::string name = ReadBytes(p.image, kNameTextAddress, kNameTextLength);
       p.settings.current_file = FreePath("", NameForFile(TrimRight(name)) + ".CLN");
+      RecordFileStep(p.editor.history, before, before_name, p.image, p.settings.current_file,
+                     "image received", CursorPlace(p));
     }
     BackToBase(p.ui);
-    s.saved_path.clear();
   } else {
     Ask(p, s, "the image will be replaced by the radio's");
   }
@@ -170,7 +183,7 @@ void Receive(Program& p, LoopState& s, RadioContext& radio) {
 // Esc or a help key that closes it goes on to the screen.
 void ShowFieldHelp(Program& p, int n) {
   const Screen& screen = p.def.screens[n];
-  const ScreenView& view = p.views[n];
+  const ScreenView& view = p.editor.views[n];
   const ScreenField& field = screen.fields[view.current_field - 1];
   const int code = kFirstScreenCode - 1 + n;
   const int record = view.current_line - screen.header.header_lines - 1;
@@ -208,14 +221,13 @@ bool RunCode(Program& p, LoopState& s) {
   }
   if (IsScreenCode(code)) {
     EditContext ctx{ui, p.image, p.def};
-    const KeyCode key = EditScreen(ctx, p.def.screens[ScreenOf(code)], p.views[ScreenOf(code)],
-                                   p.page, p.settings.current_file);
+    const KeyCode key = EditScreen(ctx, p.editor, p.settings.current_file);
     if (key == KeyF1) ShowFieldHelp(p, ScreenOf(code));
     return true;
   }
   RadioContext radio{ui, p.image, p.def, p.settings};
   Printer printer{p.settings.print_to, {}};
-  PrintContext print{ui, p.def, p.image, p.page, p.views, printer, p.settings.current_file};
+  PrintContext print{ui, p.def, p.image, printer, p.settings.current_file};
   switch (code) {
     case kLoadCode:
       Load(p, s);
@@ -253,8 +265,7 @@ bool RunCode(Program& p, LoopState& s) {
       BackToBase(ui);
       break;
     case kPrintAllCode:
-      PrintAllScreens(print, BaseCode(ui));
-      s.saved_path.clear();
+      PrintAllScreens(print);
       BackToBase(ui);
       break;
     default:  // a code with no meaning closes its level
@@ -264,25 +275,15 @@ bool RunCode(Program& p, LoopState& s) {
   return true;
 }
 
-// Whether code occurs in path at a code boundary.
-bool HasCode(const std::string& path, const std::string& code) {
-  for (size_t i = 0; i + 1 < path.size(); i += 2) {
-    if (path.compare(i, 2, code) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-// Paints the levels of MenuPath from position first on; a screen whose page
-// is in saved_path is repainted, any other is built anew.
-void PaintLevels(Program& p, const std::string& saved_path, int first) {
+// Paints the levels of MenuPath from position first on.
+void PaintLevels(Program& p, int first) {
   Ui& ui = p.ui;
   const std::string& path = ui.menu_path;
   const int length = static_cast<int>(path.size());
   if (length == 2) ui.display.ClearText();
   for (int pos = first; pos <= length - 1; pos += 2) {
-    const std::string code = path.substr(pos - 1, 2);
     const int value = CodeAt(path, pos - 1);
     if (pos == 1 && length == 2) {
       ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
@@ -294,13 +295,7 @@ void PaintLevels(Program& p, const std::string& saved_path, int first) {
       DrawMenuFrame(ui, menu);
       DrawMenu(ui, menu, p.selections[MenuForCode(value)]);
     } else if (IsScreenCode(value)) {
-      const Screen& screen = p.def.screens[ScreenOf(value)];
-      ScreenView& view = p.views[ScreenOf(value)];
-      if (HasCode(saved_path, code)) {
-        DrawPage(ui, screen, view, p.page);
-      } else {
-        MakeSheet(ui, p.def, p.image, screen, view, value, p.page);
-      }
+      ShowScreen(ui, p.def, p.image, p.editor, value);
     }
   }
 }
@@ -315,11 +310,11 @@ void Repaint(Program& p, const std::string& saved_path) {
   } else if (saved < length) {
     first = length <= 6 ? 1 : (length <= 8 ? 5 : length - 1);
   }
-  PaintLevels(p, saved_path, first);
+  PaintLevels(p, first);
 }
 
 void RepaintAll(Program& p) {
-  PaintLevels(p, "", 1);
+  PaintLevels(p, 1);
 }
 
 void RunMainLoop(Program& p) {

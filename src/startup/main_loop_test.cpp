@@ -6,7 +6,6 @@
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "screen/keys.h"
-#include "sheet/make_sheet.h"
 #include "testing/memory_console.h"
 
 namespace lmr {
@@ -35,7 +34,7 @@ struct MainLoop : ::testing::Test {
     p.settings.current_file = "NONAME.CLN";
     p.ui.menu_path = "61";
     StartViews(p);
-    MakeSheet(p.ui, p.def, p.image, p.def.screens[1], p.views[1], 61, p.page);
+    ShowScreen(p.ui, p.def, p.image, p.editor, 61);
     p.image.clean = true;
   }
 
@@ -140,7 +139,7 @@ TEST_F(MainLoop, ClosingAMenuRepaintsThePageUnderIt) {
 TEST_F(MainLoop, UnboundExtendedKeyLeavesTheScreenAndReturnsToIt) {
   EXPECT_FALSE(Run({KeyF1, KeyDown}));
   EXPECT_EQ(p.ui.menu_path, "61");
-  EXPECT_EQ(p.views[1].current_line, p.def.screens[1].header.header_lines + 2);
+  EXPECT_EQ(p.editor.views[1].current_line, p.def.screens[1].header.header_lines + 2);
 }
 
 TEST_F(MainLoop, ResizedTerminalIsMeasuredAndRepaintedInFull) {

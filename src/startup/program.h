@@ -7,7 +7,7 @@
 #include <string>
 
 #include "definition/definition.h"
-#include "editor/page.h"
+#include "editor/editor.h"
 #include "image/clone_image.h"
 #include "platform/console.h"
 #include "screen/ui.h"
@@ -38,8 +38,7 @@ struct Program {
   CloneImage image;
   std::unique_ptr<Console> console;
   Ui ui;
-  PageLines page;
-  ScreenViews views;                             // where each edit screen's view stands
+  Editor editor;                                 // the page shown and every screen's view
   std::array<int, kMenuCount + 1> selections{};  // each menu's selected item
   std::string script_queue;                      // ScriptQueue
 };

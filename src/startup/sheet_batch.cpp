@@ -7,7 +7,7 @@
 #include "image/conversions.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "sheet/print.h"
+#include "printing/print.h"
 #include "startup/image_loading.h"
 
 namespace lmr {
@@ -43,24 +43,20 @@ int RunSheetBatch(const Definition& def, const Settings& settings, const std::st
   }
   NormalizeImage(image, def.model_code);
 
-  // No terminal: the status line goes into screen memory only, and no page
-  // is built yet, so every page is.
+  // No terminal: the status line goes into screen memory only.
   Ui ui;
   ui.status_title = def.status_title;
   ui.messages = &def.messages;
   ui.reserve_mode = settings.reserve_mode;
-  PageLines page;
-  ScreenViews views = InitialViews(def);
   Printer printer;
   const std::string current_file = file.empty() ? kNoName : file;
   std::string out;
-  PrintContext ctx{
-      ui, def, image, page, views, printer, current_file, [&out](std::string_view text, int) {
-        out += Cp437ToUtf8(text);
-        out += '\n';
-        return 0;
-      }};
-  PrintAllSheets(ctx, /*shown=*/0);
+  PrintContext ctx{ui, def, image, printer, current_file, [&out](std::string_view text, int) {
+                     out += Cp437ToUtf8(text);
+                     out += '\n';
+                     return 0;
+                   }};
+  PrintAllSheets(ctx);
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 1;

@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "fleet/fleet_command.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/spawn.h"
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "settings/settings_batch.h"
-#include "sheet/make_sheet.h"
 #include "startup/command_line.h"
 #include "startup/image_loading.h"
 #include "startup/list_ports.h"
@@ -81,48 +80,6 @@ bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, 
   }
 }
 
-WriteStep StepOf(WritePhase phase) {
-  switch (phase) {
-    case WritePhase::Identify:
-      return WriteStep::Identify;
-    case WritePhase::Backup:
-      return WriteStep::Backup;
-    case WritePhase::Write:
-      return WriteStep::Write;
-    case WritePhase::Verify:
-      return WriteStep::Verify;
-  }
-  return WriteStep::Identify;
-}
-
-// A fleet job writes each unit as --write does: identify, back up, send and
-// read back, by the settings' backup and verify options.
-FleetRequest FleetOf(const CommandLine& cl, const Settings& s, const Definition* def) {
-  FleetRequest request;
-  request.manifest = cl.batch_file;
-  request.template_file = cl.current_file;
-  request.ports = SplitPorts(cl.ports);
-  request.journal = cl.journal;
-  request.link = LinkSettingsOf(s);
-  if (def == nullptr) return request;
-  WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
-  request.write = [def, options](const CloneImage& image, const LinkSettings& link,
-                                 const UnitWriteHooks& hooks) {
-    WriteHooks write_hooks;
-    write_hooks.progress = [&hooks](WritePhase phase, int done, int total) {
-      if (hooks.progress) hooks.progress(StepOf(phase), done, total);
-    };
-    write_hooks.cancel = hooks.cancel;
-    write_hooks.cancel_fd = hooks.cancel_fd;
-    WriteOutcome outcome = WriteToRadio(image, *def, link, options, write_hooks);
-    return UnitWriteResult{.result = outcome.result,
-                           .step = StepOf(outcome.phase),
-                           .failure = outcome.failure,
-                           .backup_path = outcome.backup_path};
-  };
-  return request;
-}
-
 bool IsSettingsCommand(BatchCommand c) {
   return c == BatchCommand::Export || c == BatchCommand::ExportCsv || c == BatchCommand::Import ||
          c == BatchCommand::ImportCsv || c == BatchCommand::Diff;
@@ -150,8 +107,24 @@ int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition&
   }
 }
 
-int RunBatch(const CommandLine& cl, Settings& s) {
-  if (cl.batch == BatchCommand::FleetStatus) return RunFleetStatusCommand(FleetOf(cl, s, nullptr));
+bool IsFleetCommand(BatchCommand c) {
+  return c == BatchCommand::Fleet || c == BatchCommand::FleetStatus;
+}
+
+// Hands a fleet command to the fleet program, which returns in its stead.
+int ExecFleetProgram(const std::string& program_path, int argc, char** argv) {
+  SplitName own = SplitPath(program_path);
+  const std::string path = FindHelperProgram(own.directory, kFleetProgram);
+  std::vector<std::string> args(argv, argv + argc);
+  if (args.empty()) args.emplace_back();
+  args[0] = program_path;
+  const int err = ExecProgram(path, args);
+  std::fprintf(stderr, "lmrconfig: cannot run %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
+  return 2;
+}
+
+int RunBatch(const CommandLine& cl, Settings& s, FleetRunner fleet) {
+  if (cl.batch == BatchCommand::FleetStatus) return fleet(cl, s, nullptr);
   Definition def;
   std::string text;
   std::string report;
@@ -162,7 +135,7 @@ int RunBatch(const CommandLine& cl, Settings& s) {
   }
   if (int status = RunSettingsBatch(cl, s, def); status >= 0) return status;
   // A manifest's keys are those of --export: of the definition as read.
-  if (cl.batch == BatchCommand::Fleet) return RunFleetCommand(def, FleetOf(cl, s, &def));
+  if (cl.batch == BatchCommand::Fleet) return fleet(cl, s, &def);
   ApplyAdjustments(def, s.reserve_mode, s.com_port);
   switch (cl.batch) {
     case BatchCommand::Sheet:
@@ -212,7 +185,8 @@ int RunScreen(Program& p, const std::string& definition_text) {
   NormalizeImage(p.image, p.def.model_code);
   ui.menu_path = kTopMenuCode;
   StartViews(p);
-  MakeSheet(ui, p.def, p.image, p.def.screens[1], p.views[1], kFirstScreenCode, p.page);
+  if (CloneImage blank; LoadDefaultImage(blank, p.def, p.settings, {}) == 0) p.editor.blank = blank;
+  ShowScreen(ui, p.def, p.image, p.editor, kFirstScreenCode);
   p.image.clean = true;
   RunMainLoop(p);
   ui.display.SetColour(7, 0);
@@ -226,11 +200,11 @@ int RunScreen(Program& p, const std::string& definition_text) {
 }  // namespace
 
 void StartViews(Program& p) {
-  p.views = InitialViews(p.def);
+  StartEditor(p.editor, p.def);
   p.selections = InitialSelections(p.def);
 }
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv, FleetRunner fleet) {
   IgnoreWriteSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = ParseCommandLine(args, [](const std::string& name) { return FileExists(name); });
@@ -253,10 +227,16 @@ int RunProgram(int argc, char** argv) {
                  ErrorSentence(err).c_str());
     return 2;
   }
-  Settings settings = MakeSettings(cl, OwnProgramPath(argc > 0 ? argv[0] : "lmrconfig"));
+  const char* argv0 = argc > 0 ? argv[0] : "lmrconfig";
+  // The fleet program is given the front's path.
+  const std::string program_path = fleet != nullptr ? argv0 : OwnProgramPath(argv0);
+  if (fleet == nullptr && IsFleetCommand(cl.batch)) {
+    return ExecFleetProgram(program_path, argc, argv);
+  }
+  Settings settings = MakeSettings(cl, program_path);
   // Listing the ports needs no definition and opens none of them.
   if (cl.batch == BatchCommand::ListPorts) return RunListPorts();
-  if (cl.batch != BatchCommand::None) return RunBatch(cl, settings);
+  if (cl.batch != BatchCommand::None) return RunBatch(cl, settings, fleet);
   // A missing definition is reported before the screen is taken over.
   std::string definition_text;
   if (!ReadDefinitionText(settings, definition_text)) return 1;

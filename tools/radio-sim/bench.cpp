@@ -61,7 +61,12 @@ void PlugIn(Bench& bench, SimRadio& radio) {
   if (next.fault != SimFault::None) radio.fault = next.fault;
   bench.present = true;
   bench.silent = false;
-  bench.writing = bench.wrote = bench.read_back = false;
+  bench.writing = bench.wrote = bench.read_back = bench.refused = false;
+}
+
+// The faults that make the program refuse a radio for its identity alone.
+bool RefusedIdentity(SimFault fault) {
+  return fault == SimFault::WrongModel || fault == SimFault::UnknownType;
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ void BenchHandleFrame(Bench& bench, SimRadio& radio, const std::string& frame,
   bool request =
       command == kIdentityRequest || command == kCloneOutRequest || command == kCloneInRequest;
   auto now = std::chrono::steady_clock::now();
-  if (request && bench.present && bench.wrote && bench.read_back) {
+  if (request && bench.present && ((bench.wrote && bench.read_back) || bench.refused)) {
     // Unplugged: the next one comes after the pause, if there is one.
     bench.present = false;
     bench.back_at = now + bench.pause;
@@ -131,6 +136,9 @@ void BenchHandleFrame(Bench& bench, SimRadio& radio, const std::string& frame,
     }
   }
   if (command == kCloneOutRequest && bench.wrote && radio.finished) bench.read_back = true;
+  if (command == kIdentityRequest && radio.finished && RefusedIdentity(radio.fault)) {
+    bench.refused = true;
+  }
 }
 
 }  // namespace lmr

@@ -1,6 +1,8 @@
 // The bench: radios plugged into the cable one after another. Each leaves
-// once it has taken a new memory and sent it back (the read-back); the cable
-// then only echoes until, after a pause, the next radio is there.
+// once it has taken a new memory and sent it back (the read-back), or, when
+// its identity is one the program refuses (another model, an unknown type),
+// once it has given it; the cable then only echoes until, after a pause, the
+// next radio is there.
 #pragma once
 
 #include <chrono>
@@ -31,6 +33,7 @@ struct Bench {
   bool writing = false;    // a clone-in is in progress
   bool wrote = false;      // a new memory was taken
   bool read_back = false;  // and sent back since
+  bool refused = false;    // it gave an identity the program refuses
   std::chrono::steady_clock::time_point back_at{};
 };
 

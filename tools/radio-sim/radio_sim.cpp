@@ -1,6 +1,8 @@
 // radio-sim: a stand-in for the cloning cable and the radio on a
 // pseudo-terminal. It prints the terminal's path, then answers identity
 // requests, sends its memory and takes a new one, from a clone file.
+#include <poll.h>
+
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -29,7 +31,8 @@ constexpr const char* kUsage =
     "Prints the path of a pseudo-terminal, then plays the cloning cable and the radio\n"
     "on it with the memory of CLONEFILE. Give the path to lmrconfig with --com1=PATH.\n"
     "  --fast          deliver bytes at once instead of at 2400 bit/s\n"
-    "  --once          end after one operation\n"
+    "  --once          end after one command of the program: once it closed the\n"
+    "                  port and did not open it again within a second\n"
     "  --received=FILE write the blocks a send delivers to FILE\n"
     "  --type=LETTER   the identity's type letter (default N)\n"
     "  --name=TEXT     the identity's name (default the image's name)\n"
@@ -41,11 +44,19 @@ constexpr const char* kUsage =
     "  --bench=NAME[:FAULT],...  radios plugged in one after another, each named\n"
     "                  (empty: by its memory) and misbehaving as given (or, with\n"
     "                  unplug, pulled out with the cable in the middle of a write);\n"
-    "                  each leaves once it took a new memory and sent it back\n"
+    "                  each leaves once it took a new memory and sent it back, or\n"
+    "                  (wrong-model, unknown-type) once it was refused\n"
     "  --bench-pause=MS  time without a radio between two (default 2000)\n"
-    "  --bench-dir=DIR   save each radio's new memory there as N.cln\n";
+    "  --bench-dir=DIR   save each radio's new memory there as N.cln\n"
+    "  --help          print this and exit\n";
+
+// How long a program may leave the port closed between the transfers of one
+// command (a write identifies, backs up, sends and reads back, each on an
+// opening of its own).
+constexpr auto kOnceLinger = std::chrono::seconds(1);
 
 struct Options {
+  bool help = false;
   bool fast = false;
   bool once = false;
   std::string file;
@@ -93,7 +104,10 @@ bool ParseOptions(int argc, char** argv, Options& options, SimRadio& radio, Benc
       return true;
     };
     std::string text;
-    if (arg == "--fast") {
+    if (arg == "--help") {
+      options.help = true;
+      return true;
+    } else if (arg == "--fast") {
       options.fast = true;
     } else if (arg == "--once") {
       options.once = true;
@@ -171,6 +185,22 @@ struct Line {
   }
 };
 
+// No program has the terminal open (the master reads a hang-up).
+bool HungUp(const SerialPort& master) {
+  pollfd p{master.fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
+// Waits up to kOnceLinger for a program to open the terminal again.
+bool ReopenedSoon(const SerialPort& master) {
+  const Clock::time_point until = Clock::now() + kOnceLinger;
+  while (HungUp(master)) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 int Run(int argc, char** argv) {
   Options options;
   SimRadio radio;
@@ -178,6 +208,10 @@ int Run(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, radio, bench)) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   if (!LoadMemory(options.file, radio)) {
     std::fprintf(stderr, "radio-sim: cannot read the clone file %s\n", options.file.c_str());
@@ -197,6 +231,7 @@ int Run(int argc, char** argv) {
 
   std::deque<SimOutput> out;
   std::string input;
+  bool served = false;  // with --once: a program sent a request
   for (;;) {
     Clock::duration due = line.Due(out);
     int timeout_ms =
@@ -208,6 +243,11 @@ int Run(int argc, char** argv) {
     } else if (due > Clock::duration::zero()) {
       WaitReadable(line.pty.master, -1, timeout_ms);
     }
+    if (served && HungUp(line.pty.master)) {
+      if (!ReopenedSoon(line.pty.master)) return 0;
+      out.clear();  // the program that closed the port no longer waits for it
+      input.clear();
+    }
     if (ReadWaiting(line.pty.master, input) != 0) return 1;
     std::string frame;
     while (TakeFrame(input, frame)) {
@@ -217,6 +257,11 @@ int Run(int argc, char** argv) {
           command == kCloneInRequest) {
         out.clear();
         line.pausing = false;
+        if (options.once && !served) {
+          // From now on the program's close is a hang-up here.
+          served = true;
+          CloseSerialPort(line.pty.slave);
+        }
       }
       if (bench.radios.empty()) {
         SimHandleFrame(radio, frame, out);
@@ -225,7 +270,6 @@ int Run(int argc, char** argv) {
       }
     }
     if (!line.Pump(out)) return 0;  // hang-up: closing the terminal ends the call
-    if (options.once && radio.finished && out.empty()) return 0;
   }
 }
 

@@ -22,29 +22,25 @@ struct PrintContext {
   Ui& ui;
   const Definition& def;
   const CloneImage& image;
-  PageLines& page;
-  ScreenViews& views;
   Printer& printer;
   const std::string& current_file;
   LineSink sink = {};  // set: lines go here, not to the printer
 };
 
-// The sheet of screen_code (61-66) from the page built for it, then a form
-// feed.
+// The sheet of screen_code (61-66), then a form feed.
 void PrintCurrentScreen(PrintContext& ctx, int screen_code);
-// The sheets of every screen menu 3 offers, then a form feed. shown is the
-// screen whose page is built (0 for none).
-void PrintAllScreens(PrintContext& ctx, int shown);
+// The sheets of every screen menu 3 offers, then a form feed.
+void PrintAllScreens(PrintContext& ctx);
 
-// The title line and the sections of the page, which belongs to screen_code
-// (no sections unless 61-66). Returns the error.
+// The title line and the sections of screen_code's page, built from the
+// image without drawing (no sections unless 61-66). Returns the error.
 int PrintSheet(PrintContext& ctx, int screen_code, const std::string& file_name,
                std::string_view date, std::string_view time, std::string_view comment);
-// The page once per print section, stopping at the first failing line.
-int PrintSheetSections(PrintContext& ctx, const std::vector<PrintPage>& pages);
-// Builds (without drawing) and prints the page of every screen in menu 3's
-// key map (screen 6 only in reserve mode); the page of shown, when it comes
-// first, is used as it stands. Returns the error of the last sheet printed.
-int PrintAllSheets(PrintContext& ctx, int shown);
+// page once per print section, stopping at the first failing line.
+int PrintSheetSections(PrintContext& ctx, const PageLines& page,
+                       const std::vector<PrintPage>& pages);
+// Prints the page of every screen in menu 3's key map (screen 6 only in
+// reserve mode). Returns the error of the last sheet printed.
+int PrintAllSheets(PrintContext& ctx);
 
 }  // namespace lmr

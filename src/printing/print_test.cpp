@@ -1,4 +1,4 @@
-#include "sheet/print.h"
+#include "printing/print.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "sheet/make_sheet.h"
 #include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 
@@ -45,22 +44,17 @@ struct Fixture {
   Definition def = SmallDefinition();
   CloneImage image;
   Ui ui;
-  PageLines page;
-  ScreenViews views = InitialViews(def);
+  PageLines page;  // for the section tests
   Printer printer;
   std::string current_file = "/work/radios/FLEET.CLN";
   Lines lines;
   int fail_at = 0;  // 1-based line that fails with a device fault
-  PrintContext ctx{
-      ui, def, image, page, views, printer, current_file, [this](std::string_view text, int width) {
-        lines.emplace_back(std::string(text), width);
-        return static_cast<int>(lines.size()) == fail_at ? kErrDeviceFault : 0;
-      }};
+  PrintContext ctx{ui, def, image, printer, current_file, [this](std::string_view text, int width) {
+                     lines.emplace_back(std::string(text), width);
+                     return static_cast<int>(lines.size()) == fail_at ? kErrDeviceFault : 0;
+                   }};
 
   Fixture() { WriteBytes(image, kNameTextAddress, "UNIT 7 NORTH   "); }
-  void Build(int n) {
-    MakeSheet(ui, def, image, def.screens[n], views[n], 60 + n, page, /*draw=*/false);
-  }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
     for (const auto& [text, width] : lines) texts.push_back(text);
@@ -73,7 +67,6 @@ const char* kTitle = "FLEET.CLN 03-04-2024 05:06:07 UNIT 7 NORTH   ";
 TEST(PrintSheet, TitleThenEverySectionThenAnEmptyLine) {
   Fixture f;
   f.def.screens[2].pages = {{1, 3, 12, 10}, {1, 2, 5, 2}};
-  f.Build(2);
   f.ui.menu_path = "620020";
   EXPECT_EQ(PrintSheet(f.ctx, 62, f.current_file, "03-04-2024", "05:06:07", "UNIT 7 NORTH   "), 0);
   const std::vector<std::string> want = {
@@ -110,7 +103,7 @@ TEST(PrintSheet, FirstLineRule) {
   for (const Case& c : cases) {
     Fixture f;
     f.page = {"", c.line, "ABCDEFGHIJKLMNOP"};
-    EXPECT_EQ(PrintSheetSections(f.ctx, {c.page}), 0);
+    EXPECT_EQ(PrintSheetSections(f.ctx, f.page, {c.page}), 0);
     ASSERT_EQ(f.lines.size(), 2u);
     EXPECT_EQ(f.lines[0].first, c.printed) << c.line;
     EXPECT_EQ(f.lines[1].first, "ABCDIJK") << "only the first line has the rule";
@@ -127,7 +120,6 @@ TEST(PrintSheet, SectionsOnlyForAScreenCode) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    f.Build(1);
     EXPECT_EQ(PrintSheet(f.ctx, c.code, "", "d", "t", "c"), 0);
     EXPECT_EQ(f.lines.size(), c.lines) << c.code;
     EXPECT_EQ(f.lines.front().first, "*.CLN d t c");
@@ -137,7 +129,6 @@ TEST(PrintSheet, SectionsOnlyForAScreenCode) {
 TEST(PrintSheet, StopsAtTheFailingLineAndLeavesItsCode) {
   for (int fail_at : {1, 4}) {
     Fixture f;
-    f.Build(1);
     f.fail_at = fail_at;
     f.ui.menu_path = "61";
     EXPECT_EQ(PrintSheet(f.ctx, 61, f.current_file, "d", "t", "c"), kErrDeviceFault);
@@ -164,7 +155,7 @@ TEST_F(PrintToFile, FullWidthLineHasNoLineEndAndBoxCharactersBecomeAscii) {
   f.ctx.sink = {};
   f.printer.print_to = dir_ + "/out.txt";
   f.page = {"", std::string(80, '\xCD'), std::string(40, 'a') + std::string(40, 'b') + "cc", "x"};
-  EXPECT_EQ(PrintSheetSections(f.ctx, {{1, 40, 41, 40}}), 0);
+  EXPECT_EQ(PrintSheetSections(f.ctx, f.page, {{1, 40, 41, 40}}), 0);
   EXPECT_EQ(Read(f.printer.print_to),
             std::string(80, '-') + std::string(40, 'a') + std::string(40, 'b') + "x\n");
 }
@@ -173,7 +164,6 @@ TEST_F(PrintToFile, CurrentScreenEndsWithAFormFeed) {
   Fixture f;
   f.ctx.sink = {};
   f.printer.print_to = dir_ + "/out.txt";
-  f.Build(3);
   f.ui.menu_path = "630041";
   PrintCurrentScreen(f.ctx, 63);
   EXPECT_EQ(f.ui.error_code, 0);
@@ -187,8 +177,7 @@ TEST_F(PrintToFile, UnwritableFileLeavesItsError) {
   Fixture f;
   f.ctx.sink = {};
   f.printer.print_to = dir_ + "/missing/out.txt";
-  f.Build(1);
-  PrintAllScreens(f.ctx, 61);
+  PrintAllScreens(f.ctx);
   EXPECT_EQ(f.ui.error_code, kErrFileNotFound);
   f.ui.menu_path = "6141";
   PrintCurrentScreen(f.ctx, 61);
@@ -204,7 +193,6 @@ TEST_F(PrintToFile, FileThatStopsGrowingEndsTheSheetAtThatLine) {
     Fixture f;
     f.ctx.sink = {};
     f.printer.print_to = path;
-    f.Build(1);
     f.ui.menu_path = "61";
     int e = PrintSheet(f.ctx, 61, f.current_file, "d", "t", "c");
     return e == f.ui.error_code ? e : 0;
@@ -218,10 +206,8 @@ TEST(PrintAllSheets, ScreensOfMenu3WithScreen6OnlyInReserveMode) {
   for (bool reserve : {false, true}) {
     Fixture f;
     f.ui.reserve_mode = reserve;
-    f.Build(1);
-    f.page[1] = "[Stale]";  // screen 2 lies underneath: every page is built
     f.ui.menu_path = "620020";
-    EXPECT_EQ(PrintAllSheets(f.ctx, 62), 0);
+    EXPECT_EQ(PrintAllSheets(f.ctx), 0);
     std::vector<std::string> headings;
     for (const std::string& text : f.Texts()) {
       if (text.rfind("FLEET.CLN ", 0) == 0) {
@@ -236,26 +222,27 @@ TEST(PrintAllSheets, ScreensOfMenu3WithScreen6OnlyInReserveMode) {
     EXPECT_EQ(headings, want);
     EXPECT_EQ(f.lines.size(), want.size() * 9);
     EXPECT_EQ(f.ui.menu_path, "620020");
-    EXPECT_EQ(f.page[1].substr(0, 10), reserve ? "[Screen 6]" : "[Screen 5]");
   }
 }
 
-TEST(PrintAllSheets, FirstScreenUnderneathIsPrintedWithoutRebuilding) {
+// The sheets show the image as it stands, whatever screen lies underneath.
+TEST(PrintAllSheets, PrintsTheImageAsItStands) {
   Fixture f;
-  f.Build(1);
-  f.page[1] = "[Edited]";
+  f.def.field_table.fields[65] = {0x100, 4, 0, 0, 0};
+  f.def.screens[1].fields = {{1, 3, 1, 4, 65}};
+  f.def.screens[1].header.field_count = 1;
+  WriteBytes(f.image, 0x100, "NEW");
   f.ui.menu_path = "61002042";
-  EXPECT_EQ(PrintAllSheets(f.ctx, 61), 0);
-  EXPECT_EQ(f.lines[1].first, "[Edited]");
+  EXPECT_EQ(PrintAllSheets(f.ctx), 0);
+  EXPECT_EQ(f.lines[5].first, "NEW 012345678");
   EXPECT_EQ(f.lines[10].first, "[Screen 2]hij");
 }
 
 TEST(PrintAllSheets, StopsAtTheFirstError) {
   Fixture f;
-  f.Build(1);
   f.fail_at = 14;  // in the second sheet
   f.ui.menu_path = "6142";
-  EXPECT_EQ(PrintAllSheets(f.ctx, 61), kErrDeviceFault);
+  EXPECT_EQ(PrintAllSheets(f.ctx), kErrDeviceFault);
   EXPECT_EQ(f.lines.size(), 14u);
   EXPECT_EQ(f.ui.error_code, kErrDeviceFault);
   EXPECT_EQ(f.ui.menu_path, "6142");
@@ -263,9 +250,8 @@ TEST(PrintAllSheets, StopsAtTheFirstError) {
 
 TEST(PrintAllSheets, AllScreensEndWithOneFormFeed) {
   Fixture f;
-  f.Build(1);
   f.ui.menu_path = "6142";
-  PrintAllScreens(f.ctx, 61);
+  PrintAllScreens(f.ctx);
   EXPECT_EQ(f.lines.size(), 46u);
   EXPECT_EQ(f.lines.back(), (std::pair<std::string, int>("\f", 1)));
 }

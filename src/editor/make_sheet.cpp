@@ -1,4 +1,4 @@
-#include "sheet/make_sheet.h"
+#include "editor/make_sheet.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "sheet/print.h"
+#include "printing/print.h"
 
 #include <algorithm>
 
+#include "editor/make_sheet.h"
 #include "image/conversions.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "screen/codes.h"
 #include "screen/status.h"
-#include "sheet/make_sheet.h"
 
 namespace lmr {
 namespace {
@@ -64,11 +64,12 @@ void EndJob(PrintContext& ctx, int error) {
 
 }  // namespace
 
-int PrintSheetSections(PrintContext& ctx, const std::vector<PrintPage>& pages) {
+int PrintSheetSections(PrintContext& ctx, const PageLines& page,
+                       const std::vector<PrintPage>& pages) {
   ClearError(ctx.ui);
   for (const PrintPage& p : pages) {
-    for (size_t g = 1; g < ctx.page.size(); ++g) {
-      const int r = Emit(ctx, SectionLine(ctx.page[g], p, g == 1), kLineWidth);
+    for (size_t g = 1; g < page.size(); ++g) {
+      const int r = Emit(ctx, SectionLine(page[g], p, g == 1), kLineWidth);
       if (r != 0) {
         SetError(ctx.ui, r);
         return r;
@@ -85,14 +86,19 @@ int PrintSheet(PrintContext& ctx, int code, const std::string& file_name, std::s
   std::string title = SplitPath(file_name).name;
   title.append(" ").append(date).append(" ").append(time).append(" ").append(comment);
   int r = Emit(ctx, title, kLineWidth);
-  if (r == 0 && IsScreenCode(code))
-    r = PrintSheetSections(ctx, ctx.def.screens[ScreenOf(code)].pages);
+  if (r == 0 && IsScreenCode(code)) {
+    const Screen& screen = ctx.def.screens[ScreenOf(code)];
+    ScreenView view = InitialView(screen);
+    PageLines page;
+    MakeSheet(ctx.ui, ctx.def, ctx.image, screen, view, code, page, /*draw=*/false);
+    r = PrintSheetSections(ctx, page, screen.pages);
+  }
   if (r == 0) r = Emit(ctx, "", 1);
   SetError(ctx.ui, r);
   return r;
 }
 
-int PrintAllSheets(PrintContext& ctx, int shown) {
+int PrintAllSheets(PrintContext& ctx) {
   Ui& ui = ctx.ui;
   ClearError(ui);
   const ClockTexts clock = LocalClockTexts();
@@ -110,11 +116,6 @@ int PrintAllSheets(PrintContext& ctx, int shown) {
   for (size_t i = 0; i < codes.size(); ++i) {
     const int code = CodeAt(codes[i], 0);
     if (code == kReserveScreenCode && !ui.reserve_mode) continue;
-    const bool underneath = i == 0 && code == shown;
-    if (!underneath && IsScreenCode(code)) {
-      MakeSheet(ui, ctx.def, ctx.image, ctx.def.screens[ScreenOf(code)], ctx.views[ScreenOf(code)],
-                code, ctx.page, /*draw=*/false);
-    }
     result = PrintSheet(ctx, code, ctx.current_file, clock.date, clock.time, name);
     if (result != 0) break;
   }
@@ -128,8 +129,8 @@ void PrintCurrentScreen(PrintContext& ctx, int screen_code) {
                          NameText(ctx.image)));
 }
 
-void PrintAllScreens(PrintContext& ctx, int shown) {
-  EndJob(ctx, PrintAllSheets(ctx, shown));
+void PrintAllScreens(PrintContext& ctx) {
+  EndJob(ctx, PrintAllSheets(ctx));
 }
 
 }  // namespace lmr
