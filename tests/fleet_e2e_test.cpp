@@ -10,7 +10,6 @@
 #include <set>
 
 #include "testing/child_process.h"
-#include "testing/file_size_limit.h"
 #include "testing/temp_directory.h"
 #include "tmux_session.h"
 
@@ -91,8 +90,10 @@ class FleetE2e : public ::testing::Test {
     return port;
   }
 
+  // Each job also writes the CSV journal, as scripts read it.
   std::vector<std::string> FleetArgs(const std::string& ports) const {
-    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports};
+    return {LMR_PROGRAM, "--fleet=" + dir_ + "/fleet.csv", kTemplate, "--ports=" + ports,
+            "--journal=" + dir_ + "/fleet.journal"};
   }
   std::string FleetCommand(const std::string& ports, const std::string& output = "") const {
     std::string command;
@@ -166,11 +167,13 @@ TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {
   std::set<std::string> backups;
   std::map<std::string, int> radios_on;
   for (const auto& row : journal) {
-    ASSERT_EQ(row.size(), 7u);
-    EXPECT_EQ(row[4], "ok");
-    EXPECT_EQ(row[5].size(), 64u);  // the image's SHA-256
-    EXPECT_TRUE(std::filesystem::exists(row[6])) << row[6];
-    backups.insert(row[6]);
+    ASSERT_EQ(row.size(), 8u);
+    EXPECT_EQ(row[3], "N");  // the identity's type letter and name apart
+    EXPECT_EQ(row[4], "SHELF");
+    EXPECT_EQ(row[5], "ok");
+    EXPECT_EQ(row[6].size(), 64u);  // the image's SHA-256
+    EXPECT_TRUE(std::filesystem::exists(row[7])) << row[7];
+    backups.insert(row[7]);
     port_of_unit[row[2]] = row[1];
     // The bench's Nth radio took the Nth unit recorded for its port.
     std::string bench = row[1] == port_a ? "a" : "b";
@@ -208,7 +211,7 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   ASSERT_EQ(journal.size(), 4u);
   std::string failed_unit;
   for (const auto& row : journal) {
-    if (row[4] != "ok") failed_unit = row[2];
+    if (row[5] != "ok") failed_unit = row[2];
   }
   ASSERT_FALSE(failed_unit.empty());
   std::string status;
@@ -231,10 +234,16 @@ TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) 
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 2u) << out;
   EXPECT_EQ(journal[0][2], "A-01");
-  EXPECT_EQ(journal[0][4].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[0][5].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][5];
   EXPECT_EQ(journal[1][2], "A-01");
-  EXPECT_EQ(journal[1][3], "NR2");
-  EXPECT_EQ(journal[1][4], "ok");
+  EXPECT_EQ(journal[1][4], "R2");
+  EXPECT_EQ(journal[1][5], "ok");
+  // The summary names the radio left holding part of an image.
+  EXPECT_NE(out.find("radios that may hold part of an image:\n  " + port +
+                     ": N R1 (A-01): "
+                     "writing failed: time-out after block 19"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
@@ -259,29 +268,70 @@ TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
   EXPECT_EQ(WaitChild(first), 1);
 }
 
-TEST_F(FleetE2e, CtrlCEndsTheTransferUnderWayCleanlyAndRecordsIt) {
-  // At the line rate a backup takes 14 s: time enough to stop it.
+struct StopCase {
+  const char* name;
+  const char* press_at;  // the event line after which Ctrl-C is pressed
+  int presses;
+  const char* result;  // the attempt's result in the journal
+  bool part_written;   // the summary names the radio
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FleetStopE2e : public FleetE2e, public ::testing::WithParamInterface<StopCase> {};
+
+// At the line rate a backup takes 14 s: time enough to press Ctrl-C.
+TEST_P(FleetStopE2e, CtrlCOnceLetsTheRadioFinishTwiceCancelsItAndEachIsRecorded) {
+  const StopCase& c = GetParam();
   std::string port = StartBench("R1", "a", {});
   ChildProcess job;
   ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
-  ASSERT_TRUE(ReadUntil(job, [](const std::string& line) {
-    return line.find(": A-01: backup") != std::string::npos;
+  std::string output;
+  auto seen = [&output](const std::string& text) { return output.find(text) != std::string::npos; };
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    output += line + "\n";
+    return line.find(c.press_at) != std::string::npos;
   }));
   kill(job.pid, SIGINT);
-  bool stopping = false;
-  bool cancelled = false;
-  EXPECT_TRUE(ReadUntil(job, [&](const std::string& line) {
-    stopping = stopping || line.find("stopping") != std::string::npos;
-    cancelled = cancelled || line.find("cancelled; nothing was sent") != std::string::npos;
-    return stopping && cancelled;
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    output += line + "\n";
+    return line.find("stopping: the radios under way finish") != std::string::npos;
   }));
-  EXPECT_EQ(WaitChild(job), 1);
+  if (c.presses == 2) kill(job.pid, SIGINT);
+  std::string line;
+  while (ReadChildLine(job, line, 60000)) output += line + "\n";
+  EXPECT_EQ(WaitChild(job), 1);  // three units are left
+  EXPECT_TRUE(seen(std::string(": A-01: ") + c.result)) << output;
+  EXPECT_EQ(seen("radios that may hold part of an image:\n  " + port + ": N R1 (A-01)"),
+            c.part_written)
+      << output;
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0][2], "A-01");
-  EXPECT_NE(journal[0][4].find(" cancelled; nothing was sent"), std::string::npos) << journal[0][4];
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));
+  EXPECT_EQ(journal[0][5], c.result);
+  std::string status;
+  RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+             &status);
+  EXPECT_EQ(status.find("may hold part of an image") != std::string::npos, c.part_written)
+      << status;
+  // The radio took a memory (the send ended with its end frame) unless the
+  // cancel came before the send.
+  EXPECT_EQ(std::filesystem::exists(dir_ + "/a/1.cln"),
+            std::string(c.result) == "ok" || c.part_written);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, FleetStopE2e,
+    ::testing::Values(StopCase{"once", ": A-01: backup", 1, "ok", false},
+                      StopCase{"twice_in_the_backup", ": A-01: backup", 2,
+                               "backup cancelled; nothing was sent", false},
+                      StopCase{"twice_in_the_send", ": A-01: writing", 2,
+                               "writing cancelled during the send; the radio holds part of the "
+                               "image",
+                               true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
   std::string port = StartBench("R1:wrong-model", "a");
@@ -296,31 +346,11 @@ TEST_F(FleetE2e, ARadioOfAnotherModelIsRefusedAndRecordedWithoutAUnit) {
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0][2], "");
   // The reason holds a comma: its cell is quoted.
-  EXPECT_EQ(journal[0][4].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][4];
+  EXPECT_EQ(journal[0][5].rfind("\"refused: the radio is another model", 0), 0u) << journal[0][5];
   std::string status;
   RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
              &status);
   EXPECT_NE(status.find("0 of 4 done, 0 failed, 4 to do"), std::string::npos) << status;
-}
-
-TEST_F(FleetE2e, AJournalThatCannotBeWrittenStopsTheJobBeforeTheNextRadio) {
-  WriteFile("fleet.csv", "unit\nA-01\nA-02\n");
-  // A journal just short of the file-size limit: backups still fit under it,
-  // the first attempt's line does not.
-  constexpr int kLimit = 8000;
-  std::string journal = "time,port,unit,identity,result,sha256,backup\n";
-  while (journal.size() < kLimit - 60) journal += "2026-01-01T00:00:00Z,/dev/old,OLD,N,ok,,\n";
-  WriteFile("fleet.journal", journal);
-  std::string port = StartBench("R1,R2", "a");
-  std::string out;
-  int status = RunWithFileSizeLimit(
-      kLimit, [&] { return RunCommand(FleetCommand(port, dir_ + "/out.txt")); });
-  out = ReadFile(dir_ + "/out.txt");
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("cannot write the journal"), std::string::npos) << out;
-  EXPECT_EQ(ReadFile(dir_ + "/fleet.journal"), journal);  // nothing half-written
-  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/2.cln"));  // the next radio was not taken
 }
 
 TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {

@@ -57,7 +57,8 @@ std::vector<std::string> TerminalLines(FleetJob& job, int width) {
   std::lock_guard lock(job.mutex);
   std::vector<std::string> lines;
   std::string head = CountLine(CountUnits(job));
-  if (job.stopped) head += " \xE2\x80\x94 stopping";
+  if (job.stop == Stop::Finish) head += " \xE2\x80\x94 stopping: the radios under way finish";
+  if (job.stop == Stop::Cancel) head += " \xE2\x80\x94 cancelling";
   lines.push_back(head);
   auto now = std::chrono::steady_clock::now();
   for (const PortView& view : job.views) lines.push_back(PortLine(view, width, now));

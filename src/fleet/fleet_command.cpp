@@ -1,37 +1,98 @@
 #include "fleet/fleet_command.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "files/clone_file.h"
+#include "fleet/bench_report.h"
 #include "fleet/display.h"
 #include "fleet/job.h"
+#include "fleet/journal.h"
+#include "fleet/open_ledger.h"
+#include "fleet/postgres_place.h"
 #include "fleet/unit_images.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/interrupts.h"
 #include "platform/port_list.h"
+#include "platform/process.h"
+#include "platform/sha256.h"
+#include "platform/shown_text.h"
 #include "platform/terminal_size.h"
 #include "platform/tty.h"
+#include "radio/backup.h"
 
 namespace lmr {
 
 namespace {
 
 int Refuse(const std::string& line) {
-  std::fprintf(stderr, "lmrconfig: %s\n", line.c_str());
+  std::fprintf(stderr, "lmrconfig: %s\n", ShownText(line).c_str());
   return 2;
 }
 
-std::string JournalOf(const FleetRequest& request) {
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", ShownText(line).c_str());
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string LedgerOf(const FleetRequest& request) {
+  return request.ledger.empty() ? DefaultLedgerPath(request.manifest) : request.ledger;
+}
+
+// The journal an older job of this manifest kept, by its exact name.
+std::string OldJournalOf(const FleetRequest& request) {
   return request.journal.empty() ? DefaultJournalPath(request.manifest) : request.journal;
 }
 
-bool ReadJobFiles(const FleetRequest& request, Manifest& manifest,
-                  std::vector<JournalEntry>& entries) {
+std::string BenchOf(const FleetRequest& request) {
+  return request.bench.empty() ? HostName() : request.bench;
+}
+
+std::string FileSha256(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return Sha256Hex(bytes);
+}
+
+std::vector<LedgerUnit> UnitsOf(const Manifest& manifest, const std::vector<CloneImage>& images) {
+  std::vector<LedgerUnit> units;
+  for (size_t i = 0; i < manifest.units.size(); ++i) {
+    std::string digest;
+    if (i < images.size()) {
+      const CloneImage& image = images[i];
+      digest = Sha256Hex(
+          std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
+    }
+    units.push_back({manifest.units[i].name, digest});
+  }
+  return units;
+}
+
+// Whether a ledger is there already (a server always holds one); false with
+// a line printed when the place is no plain file.
+bool LedgerState(const std::string& place, bool& exists) {
+  exists = IsPostgresPlace(place);
+  if (exists) return true;
+  if (int err = PlainFileState(place, exists); err != kErrNone) {
+    Refuse("the ledger " + place + ": " + ErrorWords(err));
+    return false;
+  }
+  return true;
+}
+
+// The old journal's attempts, when the ledger is new; false (after saying
+// why) when the journal is there but cannot be read.
+bool ReadOldAttempts(const std::string& journal, std::vector<Attempt>& attempts) {
   std::vector<std::string> errors;
-  ReadManifest(request.manifest, manifest, errors);
-  if (errors.empty()) ReadJournal(JournalOf(request), entries, errors);
-  for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
-  return errors.empty();
+  int err = ReadOldJournal(journal, attempts, errors);
+  PrintLines(errors);
+  return err == kErrNone || err == kErrFileNotFound;
 }
 
 }  // namespace
@@ -55,12 +116,38 @@ std::vector<std::string> SplitPorts(const std::string& list) {
 
 int RunFleetStatusCommand(const FleetRequest& request) {
   Manifest manifest;
-  std::vector<JournalEntry> entries;
-  if (!ReadJobFiles(request, manifest, entries)) return 2;
-  std::fputs(StatusReport(manifest, entries).c_str(), stdout);
-  std::vector<UnitStatus> statuses = UnitStatuses(manifest, entries);
-  for (const UnitStatus& status : statuses) {
-    if (status.progress != UnitProgress::Done) return 1;
+  std::vector<std::string> errors;
+  ReadManifest(request.manifest, manifest, errors);
+  if (!errors.empty()) {
+    PrintLines(errors);
+    return 2;
+  }
+  std::vector<LedgerUnit> units = UnitsOf(manifest, {});
+  std::vector<Attempt> attempts;
+  const std::string place = LedgerOf(request);
+  bool exists = false;
+  if (!LedgerState(place, exists)) return 2;
+  if (exists) {
+    std::string error;
+    std::unique_ptr<Ledger> ledger = OpenLedger(place, request.manifest, error);
+    std::vector<LedgerUnit> stored;
+    if (ledger == nullptr || ledger->ReadJob(stored, attempts, error) != 0) return Refuse(error);
+  } else if (!ReadOldAttempts(OldJournalOf(request), attempts)) {
+    return 2;
+  }
+  const std::string bench = BenchOf(request);
+  const int64_t now = NowMs();
+  if (request.csv) {
+    std::string text = JournalHeader();
+    for (const Attempt& attempt : attempts) text += JournalLine(attempt);
+    std::fputs(text.c_str(), stdout);
+  } else {
+    std::fputs(
+        (StatusReport(units, attempts, bench, now) + BenchReport(attempts, bench, now)).c_str(),
+        stdout);
+  }
+  for (const UnitStanding& s : UnitStandings(units, attempts, bench, now)) {
+    if (s.state != UnitState::Done) return 1;
   }
   return 0;
 }
@@ -68,15 +155,18 @@ int RunFleetStatusCommand(const FleetRequest& request) {
 int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   if (request.template_file.empty()) return Refuse("--fleet needs a template clone file");
   FleetPlan plan{.def = def};
-  std::vector<JournalEntry> entries;
-  if (!ReadJobFiles(request, plan.manifest, entries)) return 2;
+  std::vector<std::string> errors;
+  ReadManifest(request.manifest, plan.manifest, errors);
+  if (!errors.empty()) {
+    PrintLines(errors);
+    return 2;
+  }
 
   CloneImage template_image;
   if (int err = LoadCloneFile(template_image, request.template_file, def.model_code,
                               def.model_version, def.radio_type);
       err != 0) {
-    return Refuse("cannot load the template " + request.template_file + " (error " +
-                  std::to_string(err) + ")");
+    return Refuse("cannot load the template " + request.template_file + ": " + ErrorSentence(err));
   }
   NormalizeImage(template_image, def.model_code);
   // Every unit's values are checked before any radio is touched.
@@ -90,21 +180,49 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
     plan.images.push_back(image);
   }
   if (!refusals.empty()) {
-    for (const std::string& line : refusals) std::fprintf(stderr, "%s\n", line.c_str());
+    PrintLines(refusals);
     return 2;
   }
 
-  plan.journal = JournalOf(request);
-  std::vector<UnitStatus> statuses = UnitStatuses(plan.manifest, entries);
+  // Every place the job writes to is checked before any transfer.
+  std::string failure;
+  if (request.write.backup && !CheckBackupFolder(request.write.backup_dir, failure)) {
+    return Refuse(failure);
+  }
+  if (!request.journal.empty()) {
+    bool exists = false;
+    if (int err = PlainFileState(request.journal, exists); err != kErrNone) {
+      return Refuse("the journal " + request.journal + ": " + ErrorWords(err));
+    }
+  }
+  const std::string place = LedgerOf(request);
+  bool exists = false;
+  if (!LedgerState(place, exists)) return 2;
+  std::vector<Attempt> old;
+  if (!exists && !ReadOldAttempts(OldJournalOf(request), old)) return 2;
+  std::string error;
+  std::unique_ptr<Ledger> ledger = OpenLedger(place, request.manifest, error);
+  if (ledger == nullptr) return Refuse(error);
+  LedgerJob ledger_job{request.manifest, FileSha256(request.manifest),
+                       FileSha256(request.template_file), UnitsOf(plan.manifest, plan.images)};
+  bool created = false;
+  if (ledger->OpenJob(ledger_job, created, error) != 0) return Refuse(error);
+  if (created && !old.empty() && ledger->AddAttempts(old, error) != 0) return Refuse(error);
+
+  plan.ledger = ledger.get();
+  plan.journal = request.journal;
+  plan.bench = BenchOf(request);
+  plan.process = OwnProcessId();
+  std::vector<LedgerUnit> units;
+  std::vector<Attempt> attempts;
+  if (ledger->ReadJob(units, attempts, error) != 0) return Refuse(error);
+  std::vector<UnitStanding> standings =
+      UnitStandings(ledger_job.units, attempts, plan.bench, NowMs());
   int done = 0;
-  for (const UnitStatus& status : statuses) done += status.progress == UnitProgress::Done;
-  if (done == static_cast<int>(statuses.size())) {
+  for (const UnitStanding& s : standings) done += s.state == UnitState::Done;
+  if (done == static_cast<int>(standings.size())) {
     std::printf("%d of %d done: nothing left to program\n", done, done);
     return 0;
-  }
-  if (int err = OpenJournal(plan.journal); err != 0) {
-    return Refuse("cannot write the journal " + plan.journal + " (error " + std::to_string(err) +
-                  ")");
   }
   plan.ports = request.ports;
   if (plan.ports.empty()) {
@@ -120,16 +238,25 @@ int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   plan.write = request.write;
 
   FleetJob job(plan);
-  for (size_t i = 0; i < statuses.size(); ++i) job.units[i] = statuses[i].progress;
+  for (size_t i = 0; i < standings.size(); ++i) {
+    job.units[i] = standings[i].state == UnitState::Done     ? UnitProgress::Done
+                   : standings[i].state == UnitState::Failed ? UnitProgress::Failed
+                                                             : UnitProgress::ToDo;
+  }
   CatchInterrupts();
-  job.stop_requested = [] { return InterruptCount() > 0; };
+  job.interrupts = [] { return InterruptCount(); };
   job.stop_fd = InterruptFd();
+  job.cancel_fd = SecondInterruptFd();
   FleetDisplay display;
   display.terminal = IsTerminal(1);
   if (display.terminal) display.width = TerminalColumns(1, 80);
   int status = RunFleetJob(job, [&display](FleetJob& j) { Redraw(display, j); });
-  if (!job.journal_error.empty()) {
-    std::fprintf(stderr, "lmrconfig: %s\n", job.journal_error.c_str());
+  if (!job.partly.empty()) {
+    std::printf("radios that may hold part of an image:\n");
+    for (const std::string& line : job.partly) std::printf("  %s\n", line.c_str());
+  }
+  if (!job.ledger_error.empty()) {
+    std::fprintf(stderr, "lmrconfig: %s\n", job.ledger_error.c_str());
     return 1;
   }
   return status;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "definition/definition.h"
-#include "fleet/job.h"
 #include "link/clone_transfer.h"
+#include "radio/safe_write.h"
 
 namespace lmr {
 
@@ -14,9 +14,12 @@ struct FleetRequest {
   std::string manifest;
   std::string template_file;
   std::vector<std::string> ports;  // empty: every USB serial device
-  std::string journal;             // empty: the manifest's name with .journal
+  std::string ledger;              // empty: the manifest's name with .ledger
+  std::string journal;             // a CSV journal written as each attempt ends; "" for none
+  std::string bench;               // empty: the host name
+  bool csv = false;                // --fleet-status as CSV lines
   LinkSettings link{};             // all but the device, which is each port's
-  UnitWriter write{};              // identify, back up, send, read back
+  WriteOptions write{};            // backup and verify, as --write
 };
 
 // "DEV,DEV,..." as a list, blanks and repeats left out.
@@ -24,9 +27,11 @@ std::vector<std::string> SplitPorts(const std::string& list);
 
 // def is the definition as read (the manifest's keys are its settings keys).
 // Exit status: 0 when every unit is done, 1 when some are not, 2 when the
-// job could not start (manifest, template, journal or ports).
+// job could not start (manifest, template, ledger, journal, backup folder
+// or ports).
 int RunFleetCommand(const Definition& def, const FleetRequest& request);
-// Prints which units are done, failed or still to do; 0 when all are done.
+// Prints which units are done, failed or still to do (or, with csv, every
+// attempt as a journal line); 0 when all are done.
 int RunFleetStatusCommand(const FleetRequest& request);
 
 }  // namespace lmr

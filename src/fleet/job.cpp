@@ -2,10 +2,45 @@
 
 #include <thread>
 
+#include "fleet/journal.h"
 #include "fleet/port_worker.h"
+#include "platform/errors.h"
+#include "platform/shown_text.h"
 #include "platform/utc_time.h"
+#include "radio/session.h"
 
 namespace lmr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kInHandRetry = std::chrono::milliseconds(1000);
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Under the job's mutex.
+void Event(FleetJob& job, const std::string& line, bool result) {
+  job.events.push_back(UtcTimestamp(true) + " " + line);
+  if (result) job.results.push_back(job.events.back());
+  job.dirty = true;
+}
+
+bool Halted(const FleetJob& job) {
+  return !job.ledger_error.empty() || job.stop != Stop::None;
+}
+
+bool EveryUnitDone(const FleetJob& job) {
+  for (UnitProgress unit : job.units) {
+    if (unit != UnitProgress::Done) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 const char* PhaseText(PortPhase phase) {
   switch (phase) {
@@ -33,100 +68,131 @@ const char* PhaseText(PortPhase phase) {
   return "";
 }
 
-FleetJob::FleetJob(const FleetPlan& p)
-    : plan(p), units(p.manifest.units.size()), busy(p.manifest.units.size(), false) {
+FleetJob::FleetJob(const FleetPlan& p) : plan(p), units(p.manifest.units.size()) {
   for (const std::string& device : p.ports) views.push_back(PortView{.device = device});
 }
 
-int TakeUnit(FleetJob& job, size_t) {
-  std::unique_lock lock(job.mutex);
+bool TakeUnit(FleetJob& job, size_t port, const std::string& identity, Attempt& attempt) {
+  const FleetPlan& plan = job.plan;
+  ClaimRequest request{.port = plan.ports[port],
+                       .bench = plan.bench,
+                       .process = plan.process,
+                       .radio_type = IdentityType(identity),
+                       .radio_name = IdentityName(identity),
+                       .now = {},
+                       .now_ms = 0,
+                       .lease_until = 0};
+  std::string shown;  // the line last shown for an unreachable store
   for (;;) {
-    if (!job.journal_error.empty() || job.stopped) return -1;
-    bool left = false;
-    for (size_t i = 0; i < job.units.size(); ++i) {
-      if (job.units[i] == UnitProgress::Done) continue;
-      left = true;
-      if (!job.busy[i]) {
-        job.busy[i] = true;
-        return static_cast<int>(i);
-      }
+    {
+      std::lock_guard lock(job.mutex);
+      if (Halted(job)) return false;
+      // Counted before the claim, so the lease renewal never misses it.
+      ++job.under_way;
     }
-    if (!left) return -1;
-    job.changed.wait(lock);
+    request.now = UtcTimestamp(true);
+    request.now_ms = NowMs();
+    request.lease_until = request.now_ms + kLeaseMs;
+    ClaimResult result = ClaimResult::AllDone;
+    std::string error;
+    int err = plan.ledger->Claim(request, result, attempt, error);
+    std::unique_lock lock(job.mutex);
+    if (err != 0 || result != ClaimResult::Claimed) --job.under_way;
+    if (err != 0) {
+      lock.unlock();
+      LedgerFailed(job, error);
+      return false;
+    }
+    if (result == ClaimResult::Claimed) return true;
+    if (result == ClaimResult::AllDone) {
+      for (UnitProgress& unit : job.units) unit = UnitProgress::Done;
+      job.changed.notify_all();
+      return false;
+    }
+    if (result == ClaimResult::Unreachable && error != shown) {
+      shown = error;
+      Event(job, ShownText(plan.ports[port] + ": " + error), true);
+    }
+    // Every unit left is in hand here or in another job: one may come back.
+    job.changed.wait_for(lock, kInHandRetry);
   }
 }
 
-void FinishUnit(FleetJob& job, int unit, bool ok) {
+void FinishUnit(FleetJob& job, const std::string& unit, bool ok) {
   {
     std::lock_guard lock(job.mutex);
-    job.busy[static_cast<size_t>(unit)] = false;
-    job.units[static_cast<size_t>(unit)] = ok ? UnitProgress::Done : UnitProgress::Failed;
+    --job.under_way;
+    for (size_t i = 0; i < job.units.size(); ++i) {
+      if (job.plan.manifest.units[i].name != unit || job.units[i] == UnitProgress::Done) continue;
+      job.units[i] = ok ? UnitProgress::Done : UnitProgress::Failed;
+    }
   }
   job.changed.notify_all();
 }
 
-bool RecordAttempt(FleetJob& job, const JournalEntry& entry) {
-  int err = 0;
+void LedgerFailed(FleetJob& job, const std::string& error) {
   {
-    // A slow disk holds up only the ports recording, not the transfers.
-    std::lock_guard journal_lock(job.journal_mutex);
-    err = AppendJournal(job.plan.journal, entry);
-  }
-  if (err == 0) return true;
-  std::lock_guard lock(job.mutex);
-  if (job.journal_error.empty()) {
-    job.journal_error = "cannot write the journal " + job.plan.journal + " (error " +
-                        std::to_string(err) + "): stopped before the next radio";
-    job.events.push_back(UtcTimestamp(true) + " " + job.journal_error);
-    job.results.push_back(job.events.back());
+    std::lock_guard lock(job.mutex);
+    if (job.ledger_error.empty()) {
+      job.ledger_error = ShownText(error) + ": stopped before the next radio";
+      Event(job, job.ledger_error, true);
+    }
   }
   job.changed.notify_all();
-  return false;
+}
+
+void JournalAttempt(FleetJob& job, const Attempt& attempt) {
+  if (job.plan.journal.empty()) return;
+  int err = 0;
+  {
+    std::lock_guard lock(job.journal_mutex);
+    err = AppendJournal(job.plan.journal, attempt);
+  }
+  if (err == 0) return;
+  std::lock_guard lock(job.mutex);
+  Event(job,
+        ShownText("cannot write the journal " + job.plan.journal + ": " + ErrorSentence(err) +
+                  " (the ledger has the attempt)"),
+        true);
 }
 
 bool Stopping(FleetJob& job) {
   std::lock_guard lock(job.mutex);
-  return !job.journal_error.empty() || job.stopped;
+  return Halted(job);
+}
+
+bool Cancelling(FleetJob& job) {
+  std::lock_guard lock(job.mutex);
+  return job.stop == Stop::Cancel;
 }
 
 bool AllDone(FleetJob& job) {
   std::lock_guard lock(job.mutex);
-  for (UnitProgress unit : job.units) {
-    if (unit != UnitProgress::Done) return false;
-  }
-  return true;
+  return EveryUnitDone(job);
 }
 
-bool PauseUntil(FleetJob& job, std::chrono::steady_clock::time_point until) {
+bool PauseUntil(FleetJob& job, Clock::time_point until) {
   std::unique_lock lock(job.mutex);
   for (;;) {
-    if (!job.journal_error.empty() || job.stopped) return false;
-    bool done = true;
-    for (UnitProgress unit : job.units) done = done && unit == UnitProgress::Done;
-    if (done) return false;
-    if (std::chrono::steady_clock::now() >= until) return true;
+    if (Halted(job) || EveryUnitDone(job)) return false;
+    if (Clock::now() >= until) return true;
     job.changed.wait_until(lock, until);
   }
 }
 
 void ShowPort(FleetJob& job, size_t port, PortPhase phase, const std::string& unit,
               const std::string& note, const std::string& event) {
-  {
-    std::lock_guard lock(job.mutex);
-    PortView& view = job.views[port];
-    if (view.phase != phase) view.since = std::chrono::steady_clock::now();
-    view.phase = phase;
-    view.unit = unit;
-    view.note = note;
-    view.blocks = view.total = 0;
-    if (!event.empty()) {
-      std::string line = UtcTimestamp(true) + " " + view.device + ": " + event;
-      bool result = phase == PortPhase::Done || phase == PortPhase::Failed ||
-                    phase == PortPhase::Refused || phase == PortPhase::Unavailable;
-      if (result) job.results.push_back(line);
-      job.events.push_back(std::move(line));
-    }
-    job.dirty = true;
+  std::lock_guard lock(job.mutex);
+  PortView& view = job.views[port];
+  if (view.phase != phase) view.since = Clock::now();
+  view.phase = phase;
+  view.unit = ShownText(unit);
+  view.note = ShownText(note);
+  view.blocks = view.total = 0;
+  if (!event.empty()) {
+    bool result = phase == PortPhase::Done || phase == PortPhase::Failed ||
+                  phase == PortPhase::Refused || phase == PortPhase::Unavailable;
+    Event(job, ShownText(view.device + ": " + event), result);
   }
 }
 
@@ -163,23 +229,43 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
       job.changed.notify_all();
     });
   }
-  // The display and Ctrl-C are looked at four times a second: a signal cannot
-  // wake the workers itself, and a redraw a block would cost more than it shows.
+  // The display, Ctrl-C and the leases are looked at four times a second: a
+  // signal cannot wake the workers itself, and a redraw a block would cost
+  // more than it shows.
+  Clock::time_point renewed = Clock::now();
   for (;;) {
     bool finished = false;
+    bool renew = false;
     {
       std::unique_lock lock(job.mutex);
       job.changed.wait_for(lock, std::chrono::milliseconds(250));
-      if (!job.stopped && job.stop_requested && job.stop_requested()) {
-        job.stopped = true;
-        job.events.push_back(UtcTimestamp(true) +
-                             " stopping: the transfers under way end cleanly (Ctrl-C again "
-                             "stops at once)");
-        job.results.push_back(job.events.back());
-        job.dirty = true;
+      int pressed = job.interrupts ? job.interrupts() : 0;
+      if (pressed >= 1 && job.stop == Stop::None) {
+        job.stop = Stop::Finish;
+        Event(job,
+              job.under_way > 0
+                  ? "stopping: the radios under way finish, no new one is started (Ctrl-C again "
+                    "cancels them)"
+                  : "stopping: no new radio is started",
+              true);
+        job.changed.notify_all();
+      }
+      if (pressed >= 2 && job.stop == Stop::Finish) {
+        job.stop = Stop::Cancel;
+        if (job.under_way > 0) Event(job, "cancelling the radios under way", true);
         job.changed.notify_all();
       }
       finished = job.running == 0;
+      renew =
+          job.under_way > 0 && Clock::now() - renewed >= std::chrono::milliseconds(kLeaseMs / 3);
+    }
+    if (renew) {
+      renewed = Clock::now();
+      std::string error;
+      if (job.plan.ledger->RenewLeases(job.plan.bench, job.plan.process, NowMs() + kLeaseMs,
+                                       error) != 0) {
+        LedgerFailed(job, error);
+      }
     }
     redraw(job);
     if (finished) break;

@@ -1,54 +1,52 @@
-// The journal of a fleet job: one CSV line per attempt, flushed to disk when
-// the attempt ends, so the job can resume and someone can ask later what was
-// put into which radio.
+// The CSV journal of a fleet job, for scripts and spreadsheets: one line per
+// attempt that ended, written from the ledger as each ends (--journal=FILE),
+// and the same lines for --fleet-status --csv. The journal of an older job
+// (one CSV line per attempt, before the ledger) is read once into its new
+// ledger.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "fleet/manifest.h"
+#include "fleet/ledger.h"
 
 namespace lmr {
 
-struct JournalEntry {
-  std::string time{};      // UTC, ISO 8601
-  std::string port{};      // the device
-  std::string unit{};      // empty when the radio was refused before a unit was taken
-  std::string identity{};  // the radio's identity text
-  std::string result{};    // "ok" or what failed
-  std::string sha256{};    // of the 1024-byte image sent, when one was sent
-  std::string backup{};    // the backup file of the radio's memory before the write
-};
-
-inline constexpr const char* kResultOk = "ok";
-
-// The default journal of a manifest: its name with the extension .journal.
+// The journal a manifest's job kept before it had a ledger: its name with
+// the extension .journal.
 std::string DefaultJournalPath(const std::string& manifest_path);
 
-// Appends entry (the header first into a new file) and flushes it to disk.
-// Returns 0 or the error number.
-int AppendJournal(const std::string& path, const JournalEntry& entry);
-// Checks that the journal can be appended to, creating it with its header.
-int OpenJournal(const std::string& path);
+// time,port,unit,type,name,result,sha256,backup
+std::string JournalHeader();
+// One attempt: its end time (its start while under way), the port, the unit,
+// the identity's type letter and name, "ok" or what ended it, the SHA-256 of
+// the image to be sent and the backup file. A cell that a spreadsheet would
+// take for a formula (= + - @ first) gets a "'" before it.
+std::string JournalLine(const Attempt& attempt);
 
-// Reads every entry; a journal that does not exist yet holds none. Returns 0
-// or the error number (errors gets a "JOURNAL:LINE: ..." line for a row that
-// is not the journal's).
-int ReadJournal(const std::string& path, std::vector<JournalEntry>& entries,
-                std::vector<std::string>& errors);
+// Appends the attempt (the header first into a new file), flushed to disk;
+// the journal is opened by its exact name, never through a link. Returns 0
+// or the error number.
+int AppendJournal(const std::string& path, const Attempt& attempt);
 
-enum class UnitProgress { ToDo, Failed, Done };
+// Reads an old journal into attempts (oldest first). Columns are found by
+// the header; the identity is split into its type letter and name. A line
+// cut off by a crash (no line end, or an open quote) is left out with one
+// "JOURNAL:LINE: ..." line in errors. Returns 0, 53 when there is none, or
+// the error number (a journal that is no regular file or cannot be read is
+// an error, not an empty journal).
+int ReadOldJournal(const std::string& path, std::vector<Attempt>& attempts,
+                   std::vector<std::string>& errors);
 
-struct UnitStatus {
-  UnitProgress progress = UnitProgress::ToDo;
-  const JournalEntry* last = nullptr;  // the ok entry when done, else the last attempt
-};
+// The report of --fleet-status: one line per unit, the radios that may hold
+// part of an image, then the counts. Names are shown with their control
+// characters escaped.
+std::string StatusReport(const std::vector<LedgerUnit>& units, const std::vector<Attempt>& attempts,
+                         const std::string& bench, int64_t now_ms);
 
-// Where each unit of the manifest stands by the journal.
-std::vector<UnitStatus> UnitStatuses(const Manifest& manifest,
-                                     const std::vector<JournalEntry>& entries);
-
-// The report of --fleet-status: one line per unit, then the counts.
-std::string StatusReport(const Manifest& manifest, const std::vector<JournalEntry>& entries);
+// "DEVICE: N NAME: writing cancelled during the send ..." for each radio
+// that may hold part of an image.
+std::vector<std::string> PartlyWrittenLines(const std::vector<Attempt>& attempts,
+                                            const std::string& bench, int64_t now_ms);
 
 }  // namespace lmr

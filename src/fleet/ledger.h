@@ -74,8 +74,8 @@ enum class ClaimResult {
   Claimed,  // attempt holds the new row
   InHand,   // every unit not done is claimed by a live attempt elsewhere
   AllDone,  // every unit is done
-  // The ledger's server cannot be reached (error holds the line to show): no
-  // new radio is started; claim again after a pause.
+  // The store cannot reach its server (error says so): no new radio is
+  // started, and the claim is asked again after a pause.
   Unreachable,
 };
 

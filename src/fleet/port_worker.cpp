@@ -1,11 +1,15 @@
 #include "fleet/port_worker.h"
 
-#include "fleet/radio_steps.h"
+#include <set>
+
+#include "fleet/journal.h"
+#include "image/conversions.h"
 #include "link/transfer_text.h"
 #include "platform/errors.h"
 #include "platform/serial_port.h"
-#include "platform/sha256.h"
 #include "platform/utc_time.h"
+#include "radio/backup.h"
+#include "radio/session.h"
 
 namespace lmr {
 
@@ -13,172 +17,259 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-PortPhase PhaseOf(WriteStep step) {
-  switch (step) {
-    case WriteStep::Identify:
-    case WriteStep::Backup:
+// Asks in a row without an answer before a radio counts as gone: one lost
+// reply does not make the radio just written a new one.
+constexpr int kMissesForGone = 2;
+
+PortPhase PortPhaseOf(RadioPhase phase) {
+  switch (phase) {
+    case RadioPhase::Identify:
+    case RadioPhase::Receive:
+    case RadioPhase::Backup:
       return PortPhase::Backup;
-    case WriteStep::Write:
+    case RadioPhase::Write:
       return PortPhase::Writing;
-    case WriteStep::Verify:
+    case RadioPhase::Verify:
       return PortPhase::Verifying;
   }
   return PortPhase::Backup;
 }
 
-const char* StepText(WriteStep step) {
-  switch (step) {
-    case WriteStep::Identify:
-      return "identify";
-    case WriteStep::Backup:
-      return "backup";
-    case WriteStep::Write:
-      return "writing";
-    case WriteStep::Verify:
-      return "verify";
-  }
-  return "";
+// A radio as its identity tells it apart: the type letter and the name.
+std::string Who(const std::string& identity) {
+  return std::string(1, IdentityType(identity)) + IdentityName(identity);
 }
+
+// What ended an attempt, as the ledger and the journal keep it:
+// "writing failed: ...", "backup cancelled; nothing was sent".
+std::string EndText(const RadioSession& s) {
+  return std::string(PhaseActivity(s.phase)) + (s.result == kErrCancelled ? " " : " failed: ") +
+         s.failure;
+}
+
+// The radios a port takes for the one it just handled.
+struct Known {
+  std::set<std::string> always;
+  std::set<std::string> until_gone;  // until an ask goes unanswered
+};
 
 struct Worker {
   FleetJob& job;
   size_t port;
   const FleetPlan& plan = job.plan;
-  LinkSettings link = plan.link;
   // Held from the start to the end of the job, so no other program (or job)
   // can take the port between two transfers.
   SerialPort held;
-  std::function<bool()> cancel = [this] { return job.stop_requested && job.stop_requested(); };
+  RadioSession session{.def = plan.def, .link = plan.link};
 
-  Worker(FleetJob& j, size_t p) : job(j), port(p) { link.device = plan.ports[p]; }
+  Worker(FleetJob& j, size_t p) : job(j), port(p) {
+    session.link.device = plan.ports[p];
+    session.hooks.cancel = [this] { return job.interrupts && job.interrupts() >= 2; };
+    session.hooks.cancel_fd = job.cancel_fd;
+  }
 
   // Opens the port unless it is open; false, with why, when it cannot be.
-  bool Open(Presence& presence) {
+  bool Open() {
     if (held.fd >= 0) return true;
-    int err = OpenSerialPort(link.device, link.speed, held);
+    int err = OpenLinkPort(session.link.device, session.link.speed, held);
     if (err == 0) {
-      link.open_port = &held;
+      session.link.open_port = &held;
       return true;
     }
-    presence.result = kErrTransferFailed;
-    presence.detail.fault = TransferFault::PortOpen;
-    presence.detail.error = err;
-    presence.reason = TransferFailureText(presence.detail, link.device, "", link.timeout);
+    session.result = kErrTransferFailed;
+    session.refused = false;
+    session.detail = TransferDetail{.fault = TransferFault::PortOpen, .error = err};
+    session.failure = TransferFailureText(session.detail, session.link.device, "");
     return false;
   }
 
   // A port that failed (an adapter unplugged, a hang-up) is opened anew.
   void Forget() {
-    link.open_port = nullptr;
+    session.link.open_port = nullptr;
     CloseSerialPort(held);
   }
 
-  Presence Ask() {
-    Presence presence;
-    if (!Open(presence)) return presence;
-    presence = AskIdentity(link, plan.def, cancel, job.stop_fd);
-    if (presence.detail.fault == TransferFault::PortFailed) Forget();
-    return presence;
-  }
-
-  // Backup, write and verify of one unit; records the attempt. True when ok.
-  bool Attempt(int unit, const std::string& identity) {
-    const ManifestUnit& mu = plan.manifest.units[static_cast<size_t>(unit)];
-    const CloneImage& image = plan.images[static_cast<size_t>(unit)];
-    PortPhase shown = PortPhase::NoUnit;
-    UnitWriteHooks hooks;
-    hooks.progress = [&](WriteStep step, int done, int total) {
-      PortPhase phase = PhaseOf(step);
-      if (phase != shown) {
-        shown = phase;
-        ShowPort(job, port, phase, mu.name, "", mu.name + ": " + PhaseText(phase));
-      }
-      ShowProgress(job, port, done, total);
-    };
-    hooks.cancel = cancel;
-    hooks.cancel_fd = job.stop_fd;
-    hooks.progress(WriteStep::Backup, 0, 0);
-    UnitWriteResult written = plan.write(image, link, hooks);
-    bool ok = written.result == 0;
-    JournalEntry entry;
-    entry.port = link.device;
-    entry.unit = mu.name;
-    entry.identity = identity;
-    entry.result = ok ? std::string(kResultOk)
-                      : std::string(StepText(written.step)) +
-                            (written.result == kErrCancelled ? " " : " failed: ") + written.failure;
-    if (written.step >= WriteStep::Write) {
-      entry.sha256 = Sha256Hex(
-          std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
-    }
-    entry.backup = written.backup_path;
-    entry.time = UtcTimestamp();
-    bool recorded = RecordAttempt(job, entry);
-    ShowPort(
-        job, port, ok ? PortPhase::Done : PortPhase::Failed, mu.name, ok ? "" : entry.result,
-        mu.name + ": " + entry.result + (recorded ? "" : " (not recorded: the journal failed)"));
+  // Asks, with the short time-out of a presence check, whether a radio the
+  // definition takes is there.
+  bool Ask() {
+    if (!Open()) return false;
+    session.link.timeout = std::min(plan.link.timeout, kAskTimeout);
+    bool ok = IdentifyRadio(session);
+    session.link.timeout = plan.link.timeout;
+    if (session.detail.fault == TransferFault::PortFailed) Forget();
     return ok;
   }
 
-  // Asks now and then until the radio just handled is gone (no answer, or
-  // another radio answers); false when the job ends first.
-  bool WaitUntilGone(std::string seen) {
-    for (;;) {
-      if (!PauseUntil(job, Clock::now() + plan.ask_interval)) return false;
-      Presence presence = Ask();
-      if (presence.result == kErrCancelled) return false;
-      if (presence.result != 0 && !presence.refused) return true;
-      if (!seen.empty() && presence.identity != seen) return true;
-      seen = presence.identity;
+  void Record(const std::string& what, int err, const std::string& error) {
+    if (err != 0) LedgerFailed(job, what + ": " + error);
+  }
+
+  // Backup, write and verify of the claimed unit, each step in the ledger
+  // before it begins. The identities the radio may answer with afterwards
+  // go into known. True when ok.
+  bool Attempt(lmr::Attempt& attempt, Known& known) {
+    size_t index = 0;
+    while (plan.manifest.units[index].name != attempt.unit) ++index;
+    const CloneImage& image = plan.images[index];
+    const std::string& unit = attempt.unit;
+    const std::string claimed = session.identity;
+    PortPhase shown = PortPhase::NoUnit;
+    session.hooks.progress = [&](RadioPhase phase, int done, int total) {
+      PortPhase now = PortPhaseOf(phase);
+      if (now != shown) {
+        shown = now;
+        ShowPort(job, port, now, unit, "", unit + ": " + PhaseText(now));
+      }
+      ShowProgress(job, port, done, total);
+    };
+    session.hooks.progress(RadioPhase::Backup, 0, 0);
+    std::string error;
+    bool ok = IdentifyRadio(session);
+    if (ok && session.identity != claimed) {
+      ok = false;
+      session.result = kErrTransferFailed;
+      session.failure = "another radio answered (" + session.identity + "); nothing was sent";
+    }
+    CloneImage before;
+    if (ok && plan.write.backup) {
+      ok = TakeBackup(session, plan.write.backup_dir, before, attempt.backup_file);
+      if (ok) attempt.backup = std::string(before.bytes.begin(), before.bytes.end());
+    }
+    if (ok) {
+      // The backup is in the ledger before the first byte of the image is sent.
+      int err = plan.ledger->RecordPhase(attempt.id, RadioPhase::Write, attempt.backup_file,
+                                         attempt.backup, error);
+      Record("the ledger", err, error);
+      ok = err == 0;
+      if (!ok) {
+        session.result = kErrDeviceIo;
+        session.failure = "the ledger failed; nothing was sent";
+      }
+    }
+    std::string written = std::string(1, IdentityType(claimed)) +
+                          TrimRight(ReadBytes(image, kNameTextAddress, kNameTextLength));
+    if (ok) {
+      attempt.phase = RadioPhase::Write;
+      ok = SendImage(session, image);
+    }
+    if (ok && plan.write.verify) {
+      attempt.phase = RadioPhase::Verify;
+      int err = plan.ledger->RecordPhase(attempt.id, RadioPhase::Verify, "", "", error);
+      Record("the ledger", err, error);
+      ok = ReadBack(session, image);
+    }
+    attempt.outcome = ok                                ? Outcome::Ok
+                      : session.result == kErrCancelled ? Outcome::Cancelled
+                                                        : Outcome::Failed;
+    attempt.failure = ok ? "" : EndText(session);
+    attempt.ended = UtcTimestamp(true);
+    int err = plan.ledger->RecordOutcome(attempt.id, attempt.outcome, attempt.failure,
+                                         attempt.ended, error);
+    Record("the ledger", err, error);
+    JournalAttempt(job, attempt);
+    std::string result = ok ? "ok" : attempt.failure;
+    ShowPort(job, port, ok ? PortPhase::Done : PortPhase::Failed, unit, ok ? "" : result,
+             unit + ": " + result + (err == 0 ? "" : " (not recorded: the ledger failed)"));
+    if (!ok && attempt.phase >= RadioPhase::Write) {
+      std::lock_guard lock(job.mutex);
+      job.partly.push_back(PartlyWrittenLines({attempt}, plan.bench, 0).front());
+    }
+    session.hooks.progress = {};
+    // A radio written whole names itself anew; one left part-written may
+    // answer with either name. A radio that keeps its old name is the same
+    // one until the port has seen it go.
+    if (ok) {
+      known.always = {written};
+      known.until_gone = {Who(claimed)};
+    } else {
+      known.always = {Who(claimed)};
+      if (attempt.phase >= RadioPhase::Write) known.always.insert(written);
+    }
+    return ok;
+  }
+
+  // Asks again and again until the radio just handled is gone: no answer
+  // twice in a row, or a radio that is not the known one answers (then it
+  // is there for the next round). False when the job ends first.
+  bool WaitUntilGone(Known known, bool& newcomer) {
+    newcomer = false;
+    int misses = 0;
+    for (bool first = true;; first = false) {
+      if (!first && !PauseUntil(job, Clock::now() + plan.gone_interval)) return false;
+      if (first && (Stopping(job) || AllDone(job))) return false;
+      bool answered = Ask() || session.refused;
+      if (session.result == kErrCancelled) return false;
+      if (!answered) {
+        known.until_gone.clear();
+        if (++misses >= kMissesForGone) return true;
+        continue;
+      }
+      misses = 0;
+      std::string who = Who(session.identity);
+      if (!known.always.count(who) && !known.until_gone.count(who)) {
+        newcomer = true;
+        return true;
+      }
     }
   }
 
+  // A radio of another model or type: recorded without a unit.
+  void Refuse() {
+    lmr::Attempt attempt;
+    attempt.port = session.link.device;
+    attempt.bench = plan.bench;
+    attempt.process = plan.process;
+    attempt.radio_type = IdentityType(session.identity);
+    attempt.radio_name = IdentityName(session.identity);
+    attempt.outcome = Outcome::Refused;
+    attempt.failure = "refused: " + session.failure;
+    attempt.started = attempt.ended = UtcTimestamp(true);
+    std::vector<lmr::Attempt> rows = {attempt};
+    std::string error;
+    Record("the ledger", plan.ledger->AddAttempts(rows, error), error);
+    JournalAttempt(job, attempt);
+    std::string who = session.identity.empty() ? "" : " " + IdentityName(session.identity);
+    ShowPort(job, port, PortPhase::Refused, "", session.failure,
+             "refused" + who + ": " + session.failure);
+  }
+
   void Run() {
-    Presence opening;
-    if (!Open(opening) && opening.detail.error == kErrDeviceUnavailable) {
-      ShowPort(job, port, PortPhase::Unavailable, "", opening.reason, opening.reason);
+    if (!Open() && session.detail.error == kErrDeviceUnavailable) {
+      ShowPort(job, port, PortPhase::Unavailable, "", session.failure, session.failure);
       return;
     }
-    bool first = true;
-    std::string trouble;  // why the port cannot be opened, as last shown
+    ShowPort(job, port, PortPhase::Waiting, "", "", "waiting for a radio");
+    std::string trouble;   // why the port cannot be opened, as last shown
+    bool present = false;  // a radio just answered: it is taken without asking again
     while (!Stopping(job) && !AllDone(job)) {
-      if (first) ShowPort(job, port, PortPhase::Waiting, "", "", "waiting for a radio");
-      first = false;
       Clock::time_point asked = Clock::now();
-      Presence presence = Ask();
+      bool ok = present ? !session.refused : Ask();
+      bool refused = session.refused;
+      present = false;
       // An adapter that is not there (yet) is looked for again and again.
       std::string now_trouble =
-          presence.detail.fault == TransferFault::PortOpen ? presence.reason : "";
+          session.detail.fault == TransferFault::PortOpen ? session.failure : "";
       if (now_trouble != trouble) {
         trouble = now_trouble;
         ShowPort(job, port, PortPhase::Waiting, "", trouble, trouble);
       }
-      if (presence.result == kErrCancelled) break;
-      if (presence.refused) {
-        JournalEntry entry;
-        entry.time = UtcTimestamp();
-        entry.port = link.device;
-        entry.identity = presence.identity;
-        entry.result = "refused: " + presence.reason;
-        RecordAttempt(job, entry);
-        ShowPort(job, port, PortPhase::Refused, "", presence.reason,
-                 "refused" + (presence.identity.empty() ? "" : " " + presence.identity) + ": " +
-                     presence.reason);
-        if (!WaitUntilGone(presence.identity)) break;
-        ShowPort(job, port, PortPhase::Waiting, "", "", "");
-        continue;
-      }
-      if (presence.result != 0) {
+      if (session.result == kErrCancelled) break;
+      Known known;
+      if (refused) {
+        Refuse();
+        known.always = {Who(session.identity)};
+      } else if (!ok) {
         if (!PauseUntil(job, asked + plan.ask_interval)) break;
         continue;
+      } else {
+        ShowPort(job, port, PortPhase::NoUnit, "", IdentityName(session.identity), "");
+        lmr::Attempt attempt;
+        if (!TakeUnit(job, port, session.identity, attempt)) break;
+        bool done = Attempt(attempt, known);
+        FinishUnit(job, attempt.unit, done);
       }
-      ShowPort(job, port, PortPhase::NoUnit, "", presence.identity, "");
-      int unit = TakeUnit(job, port);
-      if (unit < 0) break;
-      bool ok = Attempt(unit, presence.identity);
-      FinishUnit(job, unit, ok);
-      if (!WaitUntilGone("")) break;
-      ShowPort(job, port, PortPhase::Waiting, "", "", "");
+      if (!WaitUntilGone(known, present)) break;
+      if (!present) ShowPort(job, port, PortPhase::Waiting, "", "", "");
     }
     std::lock_guard lock(job.mutex);
     PortView& view = job.views[port];

@@ -328,12 +328,11 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
   Transfer t(mode, ctx, model_code, model_version, out);
   if (t.trace) t.trace(std::string("# ") + ModeName(mode) + " on " + ctx.link.device);
   int err =
-      ctx.link.open_port != nullptr ? 0 : OpenSerialPort(ctx.link.device, ctx.link.speed, t.port);
+      ctx.link.open_port != nullptr ? 0 : OpenLinkPort(ctx.link.device, ctx.link.speed, t.port);
   if (err != 0) {
     t.Fail(TransferFault::PortOpen);
     out.error = err;
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     DiscardInput(t.port);
     t.Run(RequestCommand(mode));
   }
@@ -349,6 +348,13 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
     identity_text = t.radio_identity;
   }
   return result;
+}
+
+int OpenLinkPort(const std::string& device, int speed, SerialPort& port) {
+  int err = OpenSerialPort(device, speed, port);
+  // An adapter's line settles after the open before the first frame.
+  if (err == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return err;
 }
 
 int TransferBlocks(TransferMode mode, bool reserve_mode) {

@@ -45,6 +45,9 @@ struct TransferDetail {
 
 // Silence on the line that ends an operation.
 inline constexpr std::chrono::milliseconds kLinkTimeout{2000};
+// Silence that ends an ask whether a radio is there at all: two identity
+// replies' time on the line at 2400 bit/s.
+inline constexpr std::chrono::milliseconds kAskTimeout{250};
 
 struct SerialPort;
 
@@ -80,6 +83,10 @@ struct TransferContext {
 int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view model_code,
                   std::string& model_version, std::string& identity_text,
                   TransferDetail* detail = nullptr);
+
+// Opens the port for a link (OpenSerialPort) and lets its line settle: once
+// per opening, for a caller that holds the port over several operations.
+int OpenLinkPort(const std::string& device, int speed, SerialPort& port);
 
 // Blocks a complete operation moves: 64 received, 63 or 64 sent.
 int TransferBlocks(TransferMode mode, bool reserve_mode);

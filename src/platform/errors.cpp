@@ -80,6 +80,7 @@ constexpr ErrorInfo kErrorTable[] = {
     {kErrReadOnlyDisk, 70, "the disk is read-only", "save to a writable disk"},
     {kErrCrossDevice, 57, "it is a mount point", "save under another name"},
     {kErrNameLoop, 64, "too many symbolic links", "check where the links point"},
+    {kErrIsLink, 75, "a symbolic link, which is not followed here", "name the file itself"},
 };
 
 const ErrorInfo* Info(int code) {

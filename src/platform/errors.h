@@ -44,6 +44,7 @@ enum ErrorNumber : int {
   kErrReadOnlyDisk = 107,
   kErrCrossDevice = 108,
   kErrNameLoop = 109,
+  kErrIsLink = 110,  // a symbolic link where none is followed
 };
 
 // errno to error number, in one table.

@@ -110,7 +110,7 @@ int PlainFileState(const std::string& name, bool& exists) {
   struct stat st;
   exists = lstat(name.c_str(), &st) == 0;
   if (!exists) return errno == ENOENT ? kErrNone : LastError();
-  if (S_ISLNK(st.st_mode)) return kErrNameLoop;
+  if (S_ISLNK(st.st_mode)) return kErrIsLink;
   if (int cause = RegularFileCause(st)) return cause;
   return access(name.c_str(), R_OK | W_OK) == 0 ? kErrNone : LastError();
 }
@@ -283,7 +283,7 @@ int CloseFile(File& file) {
 int ReadExactFile(const std::string& name, std::string& contents, int64_t max_bytes) {
   contents.clear();
   int fd = OpenDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return errno == ELOOP ? kErrNameLoop : LastError();
+  if (fd < 0) return errno == ELOOP ? kErrIsLink : LastError();
   File file;
   file.fd = fd;
   file.path = name;

@@ -70,7 +70,7 @@ int WriteFileAtomically(const std::string& name, std::string_view contents);
 // Records of a job are opened by their exact names, never through a link.
 // exists tells whether name is there; the result is 0 when it is absent or
 // a regular file this user can read and write, else the cause: a link
-// kErrNameLoop, a FIFO kErrIsFifo, a device kErrIsDevice, a directory
+// kErrIsLink, a FIFO kErrIsFifo, a device kErrIsDevice, a directory
 // kErrPathAccess, an unreadable file kErrPermissionDenied.
 int PlainFileState(const std::string& name, bool& exists);
 // Reads a whole file by its exact name, without following a link and

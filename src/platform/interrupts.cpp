@@ -15,15 +15,17 @@ namespace {
 
 std::atomic<int> g_count{0};
 int g_pipe[2] = {-1, -1};
+int g_second[2] = {-1, -1};
 
 void OnInterrupt(int) {
   int seen = g_count.fetch_add(1) + 1;
-  if (g_pipe[1] >= 0) {
+  int to = seen == 1 ? g_pipe[1] : seen == 2 ? g_second[1] : -1;
+  if (to >= 0) {
     int saved = errno;
-    (void)!write(g_pipe[1], "!", 1);
+    (void)!write(to, "!", 1);
     errno = saved;
   }
-  if (seen >= 2) {
+  if (seen >= 3) {
     signal(SIGINT, SIG_DFL);
     raise(SIGINT);
   }
@@ -33,6 +35,9 @@ void OnInterrupt(int) {
 
 int CatchInterrupts() {
   if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return ErrorFromErrno(errno);
+  if (g_second[0] < 0 && pipe2(g_second, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return ErrorFromErrno(errno);
+  }
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -46,6 +51,10 @@ int InterruptCount() {
 
 int InterruptFd() {
   return g_pipe[0];
+}
+
+int SecondInterruptFd() {
+  return g_second[0];
 }
 
 }  // namespace lmr

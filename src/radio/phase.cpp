@@ -13,6 +13,7 @@ struct PhaseWords {
 
 constexpr PhaseWords kPhases[] = {
     {RadioPhase::Identify, "identify", "Identifying", "identify"},
+    {RadioPhase::Receive, "receive", "Reading", "receive"},
     {RadioPhase::Backup, "backup", "Backing up", "backup"},
     {RadioPhase::Write, "write", "Writing", "writing"},
     {RadioPhase::Verify, "verify", "Verifying", "verifying"},

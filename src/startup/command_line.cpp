@@ -144,6 +144,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& raw,
       cl.ports = value;
     } else if (TakeValue(args, i, "JOURNAL", value, missing)) {
       cl.journal = value;
+    } else if (TakeValue(args, i, "LEDGER", value, missing)) {
+      cl.ledger = value;
+    } else if (TakeValue(args, i, "BENCH-NAME", value, missing)) {
+      cl.bench_name = value;
+    } else if (up == "--CSV") {
+      cl.csv = true;
     } else if (TakeValue(args, i, "DEFINITION", value, missing)) {
       cl.definition_name = value;
     } else if (TakeValue(args, i, "IMAGE", value, missing)) {
@@ -197,8 +203,10 @@ const char* UsageText() {
          "  --fleet=MANIFEST TEMPLATE  program the units of MANIFEST (CSV: a unit column\n"
          "                       and settings keys) into radio after radio, from TEMPLATE\n"
          "    --ports=DEV,DEV    the ports to use at once (default: all USB serial ports)\n"
-         "    --journal=FILE     one line per attempt (default: NAME.journal for NAME.csv)\n"
+         "    --ledger=FILE      the job's ledger (default: NAME.ledger for NAME.csv)\n"
+         "    --journal=FILE     also a CSV line per attempt as it ends, for scripts\n"
          "  --fleet-status=MANIFEST  which units are done, failed or still to do\n"
+         "    --csv              every attempt as a CSV line instead\n"
          "\n"
          "Sending to the radio (--write and the screen's Radio, Send):\n"
          "  --backup-dir=DIR     keep the backups in DIR (default\n"

@@ -46,6 +46,9 @@ struct CommandLine {
   std::string batch_file2;  // FILE of --import[-csv], B of --diff
   std::string ports;        // --ports=DEV,DEV,...
   std::string journal;      // --journal=FILE
+  std::string ledger;       // --ledger=PLACE
+  std::string bench_name;   // --bench-name=NAME
+  bool csv = false;         // --csv (of --fleet-status)
   std::string error;        // an option that needs a value and has none
 };
 

@@ -15,7 +15,7 @@
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "startup/radio_actions.h"
-#include "startup/radio_write.h"
+#include "radio/backup.h"
 #include "widgets/widgets.h"
 
 namespace lmr {

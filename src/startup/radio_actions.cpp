@@ -8,14 +8,31 @@
 #include "link/transfer_text.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "radio/safe_write.h"
 #include "screen/keys.h"
 #include "screen/status.h"
-#include "startup/radio_write.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
 
 namespace {
+
+// The status line's word for a phase of a transfer.
+const char* ProgressWord(RadioPhase phase) {
+  switch (phase) {
+    case RadioPhase::Identify:
+      return "";
+    case RadioPhase::Receive:
+      return "Receiving ";
+    case RadioPhase::Backup:
+      return "Backing up ";
+    case RadioPhase::Write:
+      return "Sending ";
+    case RadioPhase::Verify:
+      return "Verifying ";
+  }
+  return "";
+}
 
 // The status line's progress: the word, then one "o" for every two blocks.
 std::string ProgressText(std::string_view word, int done) {
@@ -44,38 +61,26 @@ void SetFailure(Ui& ui, int result, const std::string& why) {
   if (result != 0) ui.error_reason = Utf8ToCp437(why);
 }
 
-// One transfer with the image's header fields, progress on the status line
-// after word; on failure the pending error and its reason.
-int Transfer(RadioContext& rc, TransferMode mode, std::string_view word, std::string& identity) {
-  TransferContext ctx{.image = rc.image, .link = LinkSettingsOf(rc.settings)};
+// A session on the chosen port, progress on the status line.
+RadioSession SessionOf(RadioContext& rc) {
+  RadioSession session{.def = rc.def, .link = LinkSettingsOf(rc.settings)};
   Ui& ui = rc.ui;
-  ctx.progress = [&ui, word](int done, int) { ShowProgress(ui, word, done); };
-  ctx.cancel = EscCancels(ui);
-  ctx.cancel_fd = CancelFd(ui);
-  FileHeader header = FileHeaderFields(rc.image, rc.def.radio_type);
-  TransferDetail detail;
-  int result = CloneTransfer(mode, ctx, header.model, header.version, identity, &detail);
-  if (result != 0 && result != kErrCancelled) {
-    SetFailure(ui, result,
-               TransferFailureText(detail, ctx.link.device, header.model, ctx.link.timeout));
-  } else {
-    ui.error_code = result;
-  }
-  return result;
+  session.hooks.progress = [&ui](RadioPhase phase, int done, int) {
+    ShowProgress(ui, ProgressWord(phase), done);
+  };
+  session.hooks.cancel = EscCancels(ui);
+  session.hooks.cancel_fd = CancelFd(ui);
+  return session;
 }
 
-const char* PhaseWord(WritePhase phase) {
-  switch (phase) {
-    case WritePhase::Identify:
-      return "";
-    case WritePhase::Backup:
-      return "Backing up ";
-    case WritePhase::Write:
-      return "Sending ";
-    case WritePhase::Verify:
-      return "Verifying ";
+// The session's failure, or its cancel, as the pending error.
+bool Ended(RadioContext& rc, const RadioSession& session, bool ok) {
+  if (ok || session.result == kErrCancelled) {
+    rc.ui.error_code = session.result;
+  } else {
+    SetFailure(rc.ui, session.result, session.failure);
   }
-  return "";
+  return ok;
 }
 
 }  // namespace
@@ -94,13 +99,10 @@ void SendToRadio(RadioContext& rc) {
   NormalizeImage(rc.image, rc.def.model_code);
   rc.image.clean = clean;
   Ui& ui = rc.ui;
-  WriteHooks hooks{.progress = [&ui](WritePhase phase, int done,
-                                     int) { ShowProgress(ui, PhaseWord(phase), done); },
-                   .cancel = EscCancels(ui),
-                   .cancel_fd = CancelFd(ui)};
+  RadioSession session = SessionOf(rc);
   const Settings& s = rc.settings;
   WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
-  WriteOutcome outcome = WriteToRadio(rc.image, rc.def, LinkSettingsOf(s), options, hooks);
+  WriteOutcome outcome = WriteToRadio(session, rc.image, options);
   std::string backup;
   if (!outcome.backup_path.empty()) {
     backup = "backup " + std::filesystem::path(outcome.backup_path).filename().string();
@@ -115,19 +117,15 @@ void SendToRadio(RadioContext& rc) {
 
 bool ReceiveFromRadio(RadioContext& rc) {
   ClearError(rc.ui);
-  std::string identity;
-  int result = Transfer(rc, TransferMode::ReadIdentity, "", identity);
-  if (result == 0 && !RadioTypeAccepts(rc.def.radio_type, identity)) {
-    SetFailure(rc.ui, kErrTransferFailed, RadioTypeRefusedText(identity, rc.def.radio_type));
-    return false;
-  }
-  return result == 0 && Transfer(rc, TransferMode::ReceiveImage, "Receiving ", identity) == 0;
+  RadioSession session = SessionOf(rc);
+  return Ended(rc, session, IdentifyRadio(session) && ReceiveImage(session, rc.image));
 }
 
 void ShowRadioIdentity(RadioContext& rc) {
   ClearError(rc.ui);
-  std::string identity;
-  if (Transfer(rc, TransferMode::ReadIdentity, "", identity) != 0) return;
+  RadioSession session = SessionOf(rc);
+  if (!Ended(rc, session, AskIdentity(session))) return;
+  const std::string& identity = session.identity;
   const Menu& menu = rc.def.menus[4];
   int top = menu.row + 3;
   int left = menu.column + menu.width;

@@ -80,8 +80,7 @@ TEST_F(RadioActionsTest, SendKeepsTheCleanFlagAndEscFromTheKeyboardCancelsIt) {
   EXPECT_EQ(ui_.error_code, 0);
   EXPECT_TRUE(image_.clean);
   EXPECT_EQ(Lines(ReadText(received_path())).size(), 64u);
-  EXPECT_EQ(ui_.notice.rfind("programmed and verified SIM RADIO ONE (TEST-9) in ", 0), 0u)
-      << ui_.notice;
+  EXPECT_EQ(ui_.notice.rfind("programmed and verified PC IMAGE (TEST-9) in ", 0), 0u) << ui_.notice;
   EXPECT_NE(ui_.notice.find(", backup SIM_RADIO_ONE-1234-"), std::string::npos) << ui_.notice;
 
   console_.PushTypeAhead(KeyEsc);

@@ -1,15 +1,18 @@
 #include "startup/radio_batch.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "link/identity.h"
-#include "link/transfer_text.h"
 #include "platform/errors.h"
+#include "platform/state_directory.h"
 #include "platform/tty.h"
+#include "radio/backup.h"
+#include "radio/safe_write.h"
 #include "startup/radio_actions.h"
-#include "startup/radio_write.h"
 
 namespace lmr {
 
@@ -42,69 +45,48 @@ struct ProgressBar {
   }
 };
 
-const char* PhaseName(WritePhase phase) {
-  switch (phase) {
-    case WritePhase::Identify:
-      return "Identifying";
-    case WritePhase::Backup:
-      return "Backing up";
-    case WritePhase::Write:
-      return "Writing";
-    case WritePhase::Verify:
-      return "Verifying";
-  }
-  return "";
+// A session on the chosen port with its progress on the bar.
+RadioSession SessionOf(const Definition& def, const Settings& settings, ProgressBar& bar) {
+  RadioSession session{.def = def, .link = LinkSettingsOf(settings)};
+  session.hooks.progress = [&bar](RadioPhase phase, int done, int total) {
+    bar.Show(PhaseTitle(phase), done, total);
+  };
+  return session;
 }
 
-struct Batch {
-  const Definition& def;
-  const Settings& settings;
-  CloneImage image;
-  ProgressBar bar;
-  TransferContext ctx{.image = image, .link = LinkSettingsOf(settings)};
-
-  Batch(const Definition& d, const Settings& s) : def(d), settings(s) {
-    NormalizeImage(image, def.model_code);
-  }
-
-  // Runs one transfer; 0, or 1 after printing why it failed.
-  int Transfer(TransferMode mode, std::string& identity) {
-    FileHeader header = FileHeaderFields(image, def.radio_type);
-    TransferDetail detail;
-    ctx.progress = [this](int done, int total) { bar.Show("Reading", done, total); };
-    int result = CloneTransfer(mode, ctx, header.model, header.version, identity, &detail);
-    bar.End();
-    if (result == 0) return 0;
-    return Fail(TransferFailureText(detail, ctx.link.device, header.model, ctx.link.timeout));
-  }
-
-  // Identity, then the radio-type check.
-  int Identify(std::string& identity) {
-    if (Transfer(TransferMode::ReadIdentity, identity) != 0) return 1;
-    if (RadioTypeAccepts(def.radio_type, identity)) return 0;
-    return Fail(RadioTypeRefusedText(identity, def.radio_type));
-  }
-};
+// The directory a new file goes to can take it.
+int CheckOutputPlace(const std::string& file) {
+  std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  int err = CheckWritableDirectory(dir.empty() ? "." : dir.string());
+  if (err == 0) return 0;
+  return Fail("cannot save " + file + ": " + ErrorSentence(ErrorFromErrno(err)) +
+              "; nothing was read");
+}
 
 }  // namespace
 
 int RunIdentifyBatch(const Definition& def, const Settings& settings) {
-  Batch batch(def, settings);
-  std::string identity;
-  if (batch.Transfer(TransferMode::ReadIdentity, identity) != 0) return 1;
-  std::printf("Name: %s\nType: %c\nOption: %s\nVersion: %s\n",
-              TrimRight(identity.substr(1)).c_str(), identity[0], OptionName(identity).c_str(),
+  ProgressBar bar;
+  RadioSession session = SessionOf(def, settings, bar);
+  if (!AskIdentity(session)) return Fail(session.failure);
+  const std::string& identity = session.identity;
+  std::printf("Name: %s\nType: %c\nOption: %s\nVersion: %s\n", IdentityName(identity).c_str(),
+              IdentityType(identity), OptionName(identity).c_str(),
               OptionVersion(identity).c_str());
   return 0;
 }
 
 int RunReadBatch(const Definition& def, const Settings& settings, const std::string& file) {
-  Batch batch(def, settings);
-  std::string identity;
-  if (batch.Identify(identity) != 0) return 1;
-  if (batch.Transfer(TransferMode::ReceiveImage, identity) != 0) return 1;
-  FileHeader header = FileHeaderFields(batch.image, def.radio_type);
-  if (int err = SaveCloneFile(batch.image, file, header.model, header.version, header.comment);
+  if (CheckOutputPlace(file) != 0) return 1;
+  ProgressBar bar;
+  RadioSession session = SessionOf(def, settings, bar);
+  CloneImage image;
+  NormalizeImage(image, def.model_code);
+  bool ok = IdentifyRadio(session) && ReceiveImage(session, image);
+  bar.End();
+  if (!ok) return Fail(session.failure);
+  FileHeader header = FileHeaderFields(image, def.radio_type);
+  if (int err = SaveCloneFile(image, file, header.model, header.version, header.comment);
       err != 0) {
     return Fail("cannot save " + file + ": " + ErrorSentence(err));
   }
@@ -118,19 +100,18 @@ int RunWriteBatch(const Definition& def, const Settings& settings, const std::st
       err != 0) {
     return Fail("cannot load " + file + ": " + ErrorSentence(err));
   }
+  std::string failure;
+  if (settings.backup && !CheckBackupFolder(settings.backup_dir, failure)) return Fail(failure);
   ProgressBar bar;
-  WriteHooks hooks;
-  hooks.progress = [&bar](WritePhase phase, int done, int total) {
-    bar.Show(PhaseName(phase), done, total);
-  };
-  hooks.backup_saved = [&bar](const std::string& path) {
+  RadioSession session = SessionOf(def, settings, bar);
+  session.hooks.backup_saved = [&bar](const std::string& path) {
     bar.End();
     std::printf("backup saved as %s\n", path.c_str());
     std::fflush(stdout);
   };
   WriteOptions options{
       .backup = settings.backup, .backup_dir = settings.backup_dir, .verify = settings.verify};
-  WriteOutcome outcome = WriteToRadio(image, def, LinkSettingsOf(settings), options, hooks);
+  WriteOutcome outcome = WriteToRadio(session, image, options);
   bar.End();
   if (outcome.result != 0) return Fail(outcome.failure);
   std::printf("%s\n", WriteSuccessText(outcome, def, settings.verify).c_str());

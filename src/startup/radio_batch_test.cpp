@@ -59,7 +59,8 @@ TEST_F(BatchTest, ReadSavesTheRadiosImageAndWriteSendsAFile) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].rfind("backup saved as " + settings_.backup_dir + "/SIM_RADIO_ONE-1234-", 0), 0u)
       << out[0];
-  EXPECT_EQ(out[1].rfind("programmed and verified SIM RADIO ONE (1234) in ", 0), 0u) << out[1];
+  // It names what the radio is called now.
+  EXPECT_EQ(out[1].rfind("programmed and verified ABM RADIO ONE (1234) in ", 0), 0u) << out[1];
   std::vector<std::string> lines = Lines(ReadText(received_path()));
   ASSERT_EQ(lines.size(), 65u);
   EXPECT_EQ(lines[5].substr(0, 10), "0040104142");

@@ -23,7 +23,6 @@
 #include "startup/program.h"
 #include "startup/radio_actions.h"
 #include "startup/radio_batch.h"
-#include "startup/radio_write.h"
 #include "startup/sheet_batch.h"
 
 namespace lmr {

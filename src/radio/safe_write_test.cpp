@@ -1,4 +1,4 @@
-#include "startup/radio_write.h"
+#include "radio/safe_write.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "files/clone_file.h"
 #include "link/radio_sim_fixture.h"
 #include "platform/errors.h"
+#include "radio/backup.h"
 
 namespace lmr {
 namespace {
@@ -32,12 +33,12 @@ class RadioWriteTest : public RadioSimTest {
   }
 
   WriteOutcome Write() {
-    WriteHooks hooks;
-    hooks.progress = [this](WritePhase phase, int done, int total) {
+    RadioSession session{.def = def_, .link = link_};
+    session.hooks.progress = [this](RadioPhase phase, int done, int total) {
       if (done == total) finished_.emplace_back(phase, total);
     };
-    hooks.cancel = [this]() { return cancel_ && cancel_(); };
-    return WriteToRadio(image_, def_, link_, options_, hooks);
+    session.hooks.cancel = [this]() { return cancel_ && cancel_(); };
+    return WriteToRadio(session, image_, options_);
   }
 
   std::string trace_path() const { return (dir_ / "trace.txt").string(); }
@@ -75,7 +76,7 @@ class RadioWriteTest : public RadioSimTest {
   Definition def_;
   LinkSettings link_;
   WriteOptions options_;
-  std::vector<std::pair<WritePhase, int>> finished_;
+  std::vector<std::pair<RadioPhase, int>> finished_;
   std::function<bool()> cancel_;
 };
 
@@ -87,8 +88,8 @@ TEST_F(RadioWriteTest, BacksUpSendsAndReadsBackAGoodRadio) {
   EXPECT_EQ(outcome.radio_name, "DISPATCH 4");
   EXPECT_EQ(Requests(), (std::vector<std::string>{"E0", "E2", "E3", "E2"}));
   EXPECT_EQ(finished_,
-            (std::vector<std::pair<WritePhase, int>>{
-                {WritePhase::Backup, 64}, {WritePhase::Write, 63}, {WritePhase::Verify, 64}}));
+            (std::vector<std::pair<RadioPhase, int>>{
+                {RadioPhase::Backup, 64}, {RadioPhase::Write, 63}, {RadioPhase::Verify, 64}}));
 
   std::vector<fs::path> backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
@@ -102,8 +103,9 @@ TEST_F(RadioWriteTest, BacksUpSendsAndReadsBackAGoodRadio) {
 
   CloneImage now = RadioNow();
   for (int a = 0x010; a < kImageSize; ++a) ASSERT_EQ(now.bytes[a], image_.bytes[a]) << a;
+  // The success names what the radio holds now, not what it was called.
   EXPECT_EQ(WriteSuccessText(outcome, def_, true)
-                .rfind("programmed and verified DISPATCH 4 (TEST-9) in ", 0),
+                .rfind("programmed and verified PC IMAGE (TEST-9) in ", 0),
             0u);
 }
 
@@ -135,7 +137,7 @@ TEST_P(RadioWriteRefusalTest, SendsNothingAndSaysWhy) {
   Connect(GetParam().sim);
   WriteOutcome outcome = Write();
   EXPECT_EQ(outcome.result, kErrTransferFailed);
-  EXPECT_EQ(outcome.phase, WritePhase::Identify);
+  EXPECT_EQ(outcome.phase, RadioPhase::Identify);
   EXPECT_NE(outcome.failure.find(GetParam().expected), std::string::npos) << outcome.failure;
   EXPECT_EQ(Requests(), std::vector<std::string>{"E0"});
   EXPECT_TRUE(Backups().empty());
@@ -153,7 +155,7 @@ TEST_F(RadioWriteTest, ARadioThatStoresABlockWronglyFailsNamingTheAddresses) {
   Connect({"--fault=bad-store"});
   WriteOutcome outcome = Write();
   EXPECT_EQ(outcome.result, kErrTransferFailed);
-  EXPECT_EQ(outcome.phase, WritePhase::Verify);
+  EXPECT_EQ(outcome.phase, RadioPhase::Verify);
   EXPECT_NE(outcome.failure.find("read back differs at 0x050 0x051 0x052 0x053 and 12 more"),
             std::string::npos)
       << outcome.failure;
@@ -166,7 +168,7 @@ TEST_F(RadioWriteTest, AReadOutWithoutABlockStopsTheBackupAndFailsTheReadBack) {
   Connect({"--fault=dead-050"});
   WriteOutcome outcome = Write();
   EXPECT_EQ(outcome.result, kErrTransferFailed);
-  EXPECT_EQ(outcome.phase, WritePhase::Backup);
+  EXPECT_EQ(outcome.phase, RadioPhase::Backup);
   EXPECT_NE(outcome.failure.find("0x050"), std::string::npos) << outcome.failure;
   EXPECT_TRUE(Backups().empty());
   EXPECT_EQ(Requests(), (std::vector<std::string>{"E0", "E2"}));
@@ -174,7 +176,7 @@ TEST_F(RadioWriteTest, AReadOutWithoutABlockStopsTheBackupAndFailsTheReadBack) {
   options_.backup = false;
   outcome = Write();
   EXPECT_EQ(outcome.result, kErrTransferFailed);
-  EXPECT_EQ(outcome.phase, WritePhase::Verify);
+  EXPECT_EQ(outcome.phase, RadioPhase::Verify);
   EXPECT_NE(outcome.failure.find("0x050"), std::string::npos) << outcome.failure;
 }
 
@@ -183,7 +185,7 @@ TEST_F(RadioWriteTest, ABackupDirectoryThatCannotTakeTheFileStopsBeforeAnythingI
   std::ofstream(dir_ / "backups") << "a file where the directory should be";
   WriteOutcome outcome = Write();
   EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.phase, WritePhase::Backup);
+  EXPECT_EQ(outcome.phase, RadioPhase::Backup);
   EXPECT_NE(outcome.failure.find("cannot keep the backup in " + options_.backup_dir),
             std::string::npos)
       << outcome.failure;
@@ -196,7 +198,7 @@ TEST_F(RadioWriteTest, CancellingTheBackupSendsNothingAndSavesNothing) {
   cancel_ = [&polls]() { return ++polls > 20; };
   WriteOutcome outcome = Write();
   EXPECT_EQ(outcome.result, kErrCancelled);
-  EXPECT_EQ(outcome.phase, WritePhase::Backup);
+  EXPECT_EQ(outcome.phase, RadioPhase::Backup);
   EXPECT_EQ(outcome.failure, "cancelled; nothing was sent");
   EXPECT_EQ(Requests(), (std::vector<std::string>{"E0", "E2"}));
   EXPECT_TRUE(Backups().empty());
