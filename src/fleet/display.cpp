@@ -78,7 +78,8 @@ void Redraw(FleetDisplay& display, FleetJob& job) {
     // Results stay on the screen above the port lines, which are redrawn.
     std::string text;
     if (display.drawn > 0) text += "\x1b[" + std::to_string(display.drawn) + "A";
-    for (const std::string& line : results) text += "\r\x1b[K" + line + "\n";
+    // A result wider than the terminal wraps: its second row is cleared too.
+    for (const std::string& line : results) text += "\r\x1b[K" + line + "\x1b[K\n";
     for (const std::string& line : lines) text += "\r\x1b[K" + line + "\n";
     display.drawn = static_cast<int>(lines.size());
     std::fputs(text.c_str(), display.out);

@@ -52,7 +52,9 @@ TEST_F(DisplayTest, OnATerminalResultsStayAboveThePortLinesRedrawnInPlace) {
   size_t second = text.find("\x1b[3A");  // back over the head line and the two ports
   ASSERT_NE(second, std::string::npos) << text;
   std::string redrawn = text.substr(second);
-  size_t result = redrawn.find("/dev/ttyUSB1: CAR-02: writing failed: time-out\n");
+  // Cleared after it too: a result wider than the terminal leaves nothing
+  // of the old lines on its second row.
+  size_t result = redrawn.find("/dev/ttyUSB1: CAR-02: writing failed: time-out\x1b[K\n");
   size_t head = redrawn.find("0 of 3 done, 0 failed");
   ASSERT_NE(result, std::string::npos) << redrawn;
   EXPECT_LT(result, head);
