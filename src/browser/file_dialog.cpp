@@ -4,6 +4,7 @@
 #include "image/conversions.h"
 #include "platform/paths.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -27,15 +28,27 @@ bool IsPrintable(const KeyCode& key) {
 }  // namespace
 
 int FileDialog(Ui& ui, std::string& path) {
-  ui.display.SetColour(7, 0);
-  DrawBox(ui, 5, 10, 2, 46);
-  ui.display.PrintAt(kFieldRow, 12, "FILE: ");
+  bool browsed = false;
+  std::string label = "FILE: ";  // and the pattern while its files are listed
+  // The prompt's frame; the line input shows the name in it.
+  auto frame = [&ui, &browsed, &label] {
+    ui.display.SetColour(7, 0);
+    if (browsed) DrawBox(ui, 5, 10, 16, 46);  // the listing's frame under the prompt's
+    DrawBox(ui, 5, 10, 2, 46);
+    ui.display.PrintAt(kFieldRow, 12, label);
+  };
+  frame();
+  const ScreenLayer layer(ui, "Enter takes the name  Esc back  * or ? in it: a list of the files",
+                          frame);
   // Only the ends are trimmed: names may hold blanks.
   std::string text = Trim(path);
-  ui.display.SetColour(0, 7);
-  ui.display.PrintAt(kFieldRow, kFieldCol, LastChars(text, kFieldWidth));
-  ShowInputCursor(ui);
-  KeyCode key = WaitKey(ui);
+  KeyCode key;
+  do {
+    ui.display.SetColour(0, 7);
+    ui.display.PrintAt(kFieldRow, kFieldCol, LastChars(text, kFieldWidth));
+    ShowInputCursor(ui);
+    key = WaitKey(ui);
+  } while (key == KeyResize);
   int cursor = static_cast<int>(text.size()) + 1;
   int scroll = 1;
   if (IsPrintable(key)) {  // typing replaces the proposal
@@ -43,7 +56,6 @@ int FileDialog(Ui& ui, std::string& path) {
     cursor = 2;
     key.clear();
   }
-  bool browsed = false;
   for (;;) {
     do {
       ui.display.SetColour(7, 0);
@@ -59,12 +71,9 @@ int FileDialog(Ui& ui, std::string& path) {
       path = text;
       return 0;
     }
-    if (!browsed) {  // the prompt keeps its own frame above the listing
-      DrawBox(ui, 5, 10, 16, 46);
-      DrawBox(ui, 5, 10, 2, 46);
-      browsed = true;
-    }
-    ui.display.PrintAt(kFieldRow, 12, "FILE: " + LastChars(text, kFieldWidth));
+    browsed = true;  // the prompt keeps its own frame above the listing
+    label = "FILE: " + LastChars(text, kFieldWidth);
+    frame();
     ui.display.MoveTo(8, 13);
     text = BrowseFiles(ui, split.directory + split.name);
     cursor = static_cast<int>(text.size()) + 1;

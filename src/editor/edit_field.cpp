@@ -1,6 +1,8 @@
 #include "editor/edit_field.h"
 
 #include "editor/rules.h"
+#include "editor/typed_entry.h"
+#include "fields/parse.h"
 #include "screen/codes.h"
 
 namespace lmr {
@@ -15,6 +17,15 @@ EditRule FindRule(Rule rule) {
 }
 
 }  // namespace
+
+bool Store(FieldEdit& e, std::string_view text) {
+  const FieldSource source{e.ctx.image, e.ctx.def.field_table, e.ctx.def.radio_type,
+                           ActiveCode(e.ctx.ui)};
+  Verdict v = ParseResolved(source, e.field, e.record, text);
+  if (!v.reason.empty()) SayWhy(e.ctx.ui, text, v.reason);
+  if (v.accepted) e.ctx.image = std::move(v.image);
+  return v.accepted;
+}
 
 KeyCode EditField(EditContext& ctx, int kind, int record, std::string text, KeyCode key) {
   const int screen = ActiveCode(ctx.ui);

@@ -108,6 +108,13 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
     }
     ui.redraw_level = 0;
     key = WaitKey(ui);
+    if (key == KeyResize) {  // all is painted at the new size but the view's own marks
+      view.left_column += ScrollToField(ui, screen, view);
+      view.top_line += ScrollToLine(ui, screen, view);
+      ui.view_height = ShownSize(ui, screen, view).height;
+      ui.redraw_level = 2;
+      continue;
+    }
     ClearError(ui);
     if (first_key || said_why) {
       ShowStatus(ui, FileStatusText(current_file, ctx.image.clean));
@@ -179,12 +186,6 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
         shown_clean = ctx.image.clean;
       }
       editor.page_bytes = ctx.image.bytes;
-      // A resize while the field was being edited: the main loop measures
-      // the terminal again and repaints every level on it.
-      if (ScreenSizeChanged(ui)) {
-        key = KeyResize;
-        break;
-      }
       d.SetColour(7, 0);
     }
     const int new_line = std::max(

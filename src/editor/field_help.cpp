@@ -65,7 +65,8 @@ Help HelpOf(const FieldKind& kind) {
     }
     case Rule::kChannelName:
       return {"Channel name",
-              {"type     the name; Enter stores it",
+              {"type     the name; typing starts in the third column (the radio's",
+               "         convention), Home goes to the first two; Enter stores it",
                "Tab      propose a name: ch and the number, the channel's 5-tone code",
                "         (each Tab the next proposal)"},
               "type name  Tab propose  Enter store"};
@@ -112,10 +113,11 @@ Help HelpOf(const FieldKind& kind) {
 
 }  // namespace
 
-std::vector<std::string> FieldHelp(const FieldKind& kind) {
+std::vector<std::string> FieldHelp(const FieldKind& kind, std::string_view values) {
   Help help = HelpOf(kind);
   std::vector<std::string> lines;
   lines.push_back(help.title.empty() ? "This field" : help.title);
+  if (!values.empty()) lines.push_back("  Values   " + std::string(values));
   for (std::string& line : help.keys) lines.push_back("  " + line);
   if (!help.title.empty()) {
     lines.push_back("  Enter    store what is typed;  Esc  leave the field as it was");
@@ -125,6 +127,8 @@ std::vector<std::string> FieldHelp(const FieldKind& kind) {
   lines.push_back("The screen");
   lines.push_back("  Arrows   move between fields (also Ctrl-E, Ctrl-X, Ctrl-S, Ctrl-D)");
   lines.push_back("  PgUp PgDn  a page up or down;  Home End  the first, the last line");
+  lines.push_back("  Ctrl-Z Ctrl-Y  undo, redo;  Ctrl-F  find a text (Ctrl-F Enter: the next)");
+  lines.push_back("  F3 mark lines (arrows extend)  F5 copy  F6 paste  F7 insert  F8 delete");
   lines.push_back("  Esc      the menu;  F1 or ?  this help (any key closes it)");
   return lines;
 }

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fields/field_kinds.h"
 
 namespace lmr {
 
-// The lines of the help box: the keys of a field of this kind, then those of
-// the screen.
-std::vector<std::string> FieldHelp(const FieldKind& kind);
+// The lines of the help box: the keys of a field of this kind and, when
+// given, the values it takes (FieldFacts: range or length, step, list
+// size), then the keys of the screen.
+std::vector<std::string> FieldHelp(const FieldKind& kind, std::string_view values = "");
 // The key hint for a field of this kind, at most width characters.
 std::string FieldHint(const FieldKind& kind, int width);
 // Whether the field takes "?" as a typed character (else "?" asks for help).

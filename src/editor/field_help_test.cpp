@@ -22,6 +22,15 @@ TEST(FieldHelp, TheKeysOfTheFieldThenThoseOfTheScreen) {
   EXPECT_EQ(FieldHelp(KindOf(0)).front(), "This field");
 }
 
+TEST(FieldHelp, TheValuesComeAfterTheTitleAndTheNameSaysWhereTypingStarts) {
+  const FieldKind& squelch = KindOf(169);
+  EXPECT_EQ(FieldHelp(squelch, "0 to 8")[1], "  Values   0 to 8");
+  EXPECT_FALSE(Has(FieldHelp(squelch), "Values"));
+  const std::vector<std::string> name = FieldHelp(KindOf(93), "up to 8 characters");
+  EXPECT_TRUE(Has(name, "third column"));
+  EXPECT_TRUE(Has(name, "Home goes to the first two"));
+}
+
 TEST(FieldHelp, HintFitsAndEndsWithTheScreenKeys) {
   const FieldKind& tone = KindOf(KindWithRole(Role::kReceiveTone));
   const std::string hint = FieldHint(tone, 80);

@@ -3,6 +3,8 @@
 namespace lmr {
 namespace {
 
+constexpr size_t kShortString = 15;  // kept inside the string itself
+
 // A clean image is the one last saved or loaded: the changes that follow
 // are measured from it.
 void NoteSaved(History& h, const CloneImage& image) {
@@ -82,7 +84,7 @@ const Step* Redo(History& h, CloneImage& image, std::string& file_name) {
 size_t HistoryBytes(const History& h) {
   size_t total = sizeof(History) + h.steps.capacity() * sizeof(Step);
   for (const Step& s : h.steps) {
-    if (s.what.capacity() > sizeof(std::string)) total += s.what.capacity() + 1;
+    if (s.what.capacity() > kShortString) total += s.what.capacity() + 1;
     total += s.changes.capacity() * sizeof(ByteChange);
     if (s.file)
       total += sizeof(FileChange) + s.file->before.name.capacity() + s.file->after.name.capacity();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <set>
 
 #include "fields/field_kinds.h"
+#include "fields/parse.h"
 #include "image/field_table.h"
 #include "screen/codes.h"
 
@@ -13,6 +13,7 @@ namespace lmr {
 namespace {
 
 constexpr int kShared = -1;
+constexpr int kNone = -2;
 
 // The line number (1-based) a number field holds, or 0 for none.
 int NumberOf(const CloneImage& image, const ResolvedField& f, const FieldKind& k) {
@@ -125,8 +126,14 @@ LineLayout LinesOf(const Definition& def, int code) {
   const int count = screen.header.line_count;
   const size_t fields = screen.fields.size();
   LineLayout layout{code, count, std::vector<std::vector<Bits>>(fields, std::vector<Bits>(count))};
-  std::map<std::pair<int, int>, int> owner;  // bit -> its record, or kShared
-  std::vector<bool> alike(fields, true);     // the same kind, with a rule, on every record
+  // Each image bit's record, or kShared; bits outside the image belong to none.
+  std::vector<int> owner(kImageSize * 8, kNone);
+  auto index = [](const std::pair<int, int>& bit) {
+    return bit.first >= 0 && bit.first < kImageSize && bit.second >= 0 && bit.second < 8
+               ? bit.first * 8 + bit.second
+               : -1;
+  };
+  std::vector<bool> alike(fields, true);  // the same kind, with a rule, on every record
   std::vector<std::vector<bool>> blocked(fields, std::vector<bool>(count));
   for (size_t f = 0; f < fields; ++f) {
     int first_kind = -1;
@@ -137,8 +144,13 @@ LineLayout LinesOf(const Definition& def, int code) {
       blocked[f][r] = rf.blocked;
       layout.bits[f][r] = CoveredBits(rf, r);
       for (const auto& bit : layout.bits[f][r]) {
-        auto [it, fresh] = owner.emplace(bit, r);
-        if (!fresh && it->second != r) it->second = kShared;
+        const int i = index(bit);
+        if (i < 0) continue;
+        if (owner[i] == kNone) {
+          owner[i] = r;
+        } else if (owner[i] != r) {
+          owner[i] = kShared;
+        }
       }
     }
   }
@@ -149,7 +161,10 @@ LineLayout LinesOf(const Definition& def, int code) {
         bits.clear();
         continue;
       }
-      std::erase_if(bits, [&](const auto& bit) { return owner[bit] != r; });
+      std::erase_if(bits, [&](const auto& bit) {
+        const int i = index(bit);
+        return i < 0 || owner[i] != r;
+      });
     }
   }
   return layout;
@@ -223,25 +238,19 @@ LineResult DeleteLines(const Definition& def, const LineLayout& layout, CloneIma
                             [&](int r) { return r < first ? r : (r <= last ? -1 : r - k); })};
 }
 
-std::vector<int> SetLikeLine(const LineLayout& layout, const CloneImage& before, CloneImage& image,
-                             int from, const std::vector<int>& records) {
-  std::vector<size_t> changed;
-  for (size_t f = 0; f < layout.bits.size(); ++f) {
-    const Bits& bits = layout.bits[f][from];
-    if (!bits.empty() && ReadBits(before, bits) != ReadBits(image, bits)) changed.push_back(f);
-  }
-  std::vector<int> refused;
+std::vector<std::pair<int, std::string>> SetOnLines(const Definition& def, int code,
+                                                    CloneImage& image, int kind,
+                                                    const std::vector<int>& records,
+                                                    std::string_view text) {
+  std::vector<std::pair<int, std::string>> refused;
   for (int r : records) {
-    if (r == from) continue;
-    const bool holds = std::all_of(changed.begin(), changed.end(), [&](size_t f) {
-      return layout.bits[f][r].size() == layout.bits[f][from].size() && !layout.bits[f][r].empty();
-    });
-    if (!holds) {
-      refused.push_back(r);
+    Verdict v = ParseField({image, def.field_table, def.radio_type, code}, kind, r, text);
+    if (!v.accepted) {
+      refused.emplace_back(r, v.reason);
       continue;
     }
-    for (size_t f : changed)
-      WriteBits(image, layout.bits[f][r], ReadBits(image, layout.bits[f][from]));
+    image.bytes = v.image.bytes;
+    image.clean = false;
   }
   return refused;
 }

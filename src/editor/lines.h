@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,12 +69,13 @@ LineResult InsertLine(const Definition& def, const LineLayout& layout, CloneImag
 // the end.
 LineResult DeleteLines(const Definition& def, const LineLayout& layout, CloneImage& image,
                        const CloneImage& blank, int first, int last);
-// The value a change (from before to image) stored on record from, set on
-// each of records too: every field that changed on from takes the same bits
-// there. Returns the records that refuse it (a field they do not hold),
-// which are left as they were.
-std::vector<int> SetLikeLine(const LineLayout& layout, const CloneImage& before, CloneImage& image,
-                             int from, const std::vector<int>& records);
+// text stored into field kind (as the screen names it) of each record, as
+// if typed there; the records that refuse it, with why, are left as they
+// were.
+std::vector<std::pair<int, std::string>> SetOnLines(const Definition& def, int code,
+                                                    CloneImage& image, int kind,
+                                                    const std::vector<int>& records,
+                                                    std::string_view text);
 
 // The label of a record: its row label without frame and blanks.
 std::string LineLabel(const Definition& def, int code, int record);

@@ -69,10 +69,6 @@ ViewSize ShownSize(const Ui& ui, const Screen& screen, const ScreenView& view) {
   return size;
 }
 
-int HintRow(const Ui& ui) {
-  return ui.display.rows > kLayoutRows ? ui.display.rows - 1 : 0;
-}
-
 std::string DrawPageLine(const Ui& ui, const Screen& screen, const ScreenView& view,
                          const std::string& line, int fixed) {
   const ScreenHeader& h = screen.header;

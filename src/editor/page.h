@@ -8,6 +8,7 @@
 
 #include "definition/definition.h"
 #include "fields/format.h"
+#include "screen/layers.h"
 #include "screen/ui.h"
 
 namespace lmr {
@@ -45,8 +46,6 @@ struct ViewSize {
   int height = 0;
 };
 ViewSize ShownSize(const Ui& ui, const Screen& screen, const ScreenView& view);
-// The row of the key hint, or 0 when the terminal has no row to spare.
-int HintRow(const Ui& ui);
 
 // One page line as the view shows it from its column on, to the screen's
 // edge; a page column cut at the view's right edge is marked as continuing.

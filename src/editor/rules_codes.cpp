@@ -11,22 +11,16 @@ namespace lmr {
 namespace {
 
 KeyCode FiveToneSystem(FieldEdit& e, const KeyCode& key) {
-  const char type = e.ctx.def.radio_type;
-  const std::string_view shown = ChoiceList(e.field.kind, type);
-  const std::string_view coded = ItemList(e.field.kind, type);
+  const std::string_view shown = ChoiceList(e.field.kind, e.ctx.def.radio_type);
   const ChoiceResult r = ChoiceEntry(e.ctx.ui, shown, e.kind.item_width, e.text, key);
-  if (!r.committed) return r.key;
-  const int code = ItemIndex(coded, e.text) - 1;
-  if (code < 0) return r.key;
-  const int old = ReadByte(e.ctx.image, e.field.address);
-  WriteByte(e.ctx.image, e.field.address, (code << 4) | (old & 0x0F));
+  if (r.committed) Store(e, e.text);
   return r.key;
 }
 
 KeyCode FiveToneCode(FieldEdit& e, const KeyCode& key) {
   const TypedResult r =
       TypedEntry(e.ctx.ui, 7, 0, "0123456789ABCDE*G", e.text, key, /*keep_stars=*/true);
-  if (r.stored) SetCode(e.ctx.image, e.field.address, e.text);
+  if (r.stored) Store(e, e.text);
   return r.key;
 }
 
@@ -38,7 +32,7 @@ KeyCode SingleDigit(FieldEdit& e, const KeyCode& key) {
   const std::string commit = KeySpace + KeyBackspace + std::string(digits);
   const std::string upper = ToUpper(end);
   if (upper.size() != 1 || commit.find(upper[0]) == std::string::npos) return end;
-  SetDigit(e.ctx.image, e.field.address, e.kind.high_nibble, digit[0]);
+  Store(e, digit);
   return end;
 }
 
@@ -69,15 +63,7 @@ KeyCode Text(FieldEdit& e, const KeyCode& key) {
   if (key != KeyEnter && !IsPrintable(key)) return key;
   std::string text = key == KeyEnter ? e.text : "";
   const KeyCode end = InputText(e.ctx.ui, text, e.field.length, key == KeyEnter ? "" : key);
-  if (end != KeyEnter) return end;
-  if (!flag) {
-    WriteBytes(image, e.field.address, text);
-    return end;
-  }
-  const bool in_use = !Trim(text).empty();
-  if (in_use) WriteBytes(image, e.field.address, text);
-  const auto write = e.kind.flag_set_in_use ? WriteBit : WriteBitInverted;
-  write(image, flag->bit, flag_address, in_use ? 1 : 0);
+  if (end == KeyEnter) Store(e, text);
   return end;
 }
 
@@ -142,7 +128,7 @@ KeyCode ChannelName(FieldEdit& e, const KeyCode& first) {
     key = LineInput(e.ctx.ui, text, length, length, cursor, scroll, key, PrintableChars());
     if (key != KeyTab) break;
   }
-  if (key == KeyEnter) WriteBytes(e.ctx.image, e.field.address, PadRight(length, text));
+  if (key == KeyEnter) Store(e, text);
   return key;
 }
 

@@ -1,5 +1,5 @@
-// Lists: items stored as bit codes, the two-byte lists, the programmable key
-// functions, and the rows of flags toggled digit by digit.
+// Lists: items chosen with the keys and stored through the field's row, and
+// the rows of flags toggled digit by digit.
 #include <string_view>
 
 #include "editor/rules.h"
@@ -8,49 +8,12 @@
 namespace lmr {
 namespace {
 
-KeyCode BitCodeList(FieldEdit& e, const KeyCode& key) {
+// A list item chosen with the keys, stored through the row.
+KeyCode Chosen(FieldEdit& e, const KeyCode& key) {
   const std::string_view items = ItemList(e.field.kind, e.ctx.def.radio_type);
   if (items.empty()) return key;
   const ChoiceResult r = ChoiceEntry(e.ctx.ui, items, e.kind.item_width, e.text, key);
-  if (!r.committed) return r.key;
-  const auto write = e.kind.inverted ? WriteBitInverted : WriteBit;
-  const ResolvedField& f = e.field;
-  write(e.ctx.image, f.bit_c, f.address, r.code / 4);
-  write(e.ctx.image, f.bit_b, f.address, (r.code / 2) % 2);
-  write(e.ctx.image, f.bit_a, f.address, r.code % 2);
-  return r.key;
-}
-
-KeyCode TopBottom(FieldEdit& e, const KeyCode& key) {
-  const ResolvedField& f = e.field;
-  CloneImage& image = e.ctx.image;
-  const std::string_view items = ItemList(f.kind, e.ctx.def.radio_type);
-  const ChoiceResult r = ChoiceEntry(e.ctx.ui, items, e.kind.item_width, e.text, key);
-  if (!r.committed) return r.key;
-  WriteBit(image, kBurstBit, f.address - 1, r.code / 2);
-  WriteBitInverted(image, kBurstBit, f.address, r.code % 2);
-  return r.key;
-}
-
-KeyCode OnWithCall(FieldEdit& e, const KeyCode& key) {
-  const ResolvedField& f = e.field;
-  CloneImage& image = e.ctx.image;
-  const std::string_view items = ItemList(f.kind, e.ctx.def.radio_type);
-  const ChoiceResult r = ChoiceEntry(e.ctx.ui, items, e.kind.item_width, e.text, key);
-  if (!r.committed) return r.key;
-  WriteBitInverted(image, f.bit_b, f.address - 1, r.code / 2);
-  WriteBit(image, f.bit_a, f.address, r.code % 2);
-  return r.key;
-}
-
-KeyCode KeyFunction(FieldEdit& e, const KeyCode& key) {
-  const std::string_view list = ItemList(e.field.kind, e.ctx.def.radio_type);
-  const ChoiceResult r = ChoiceEntry(e.ctx.ui, list, e.kind.item_width, e.text, key);
-  if (!r.committed) return r.key;
-  const int old = ReadByte(e.ctx.image, e.field.address);
-  const bool high = e.kind.high_nibble;
-  const int value = high ? (r.code << 4) | (old & 0x0F) : (old & 0xF0) | r.code;
-  WriteByte(e.ctx.image, e.field.address, value);
+  if (r.committed) Store(e, e.text);
   return r.key;
 }
 
@@ -107,13 +70,10 @@ KeyCode BitRowFlags(FieldEdit& e, const KeyCode& key) {
 EditRule ListRule(Rule rule) {
   switch (rule) {
     case Rule::kBitList:
-      return BitCodeList;
     case Rule::kTopBottom:
-      return TopBottom;
     case Rule::kOnWithCall:
-      return OnWithCall;
     case Rule::kKeyFunction:
-      return KeyFunction;
+      return Chosen;
     case Rule::kByteFlagRow:
       return ByteFlagRow;
     case Rule::kNibbleFlagRow:

@@ -7,6 +7,7 @@
 #include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
@@ -119,6 +120,8 @@ void ShowLine(Ui& ui, const Screen& screen, const ScreenView& view, const PageLi
 bool Confirm(Ui& ui, const std::string& question) {
   ui.notice = question + "  Y yes  N no";
   ShowStatus(ui, "");
+  const ScreenLayer layer(ui, "Y yes  N, Enter or any other key: no",
+                          [&ui] { ShowStatus(ui, ""); });
   const bool yes = ReadKeyToken(ui) == "Y";
   ui.notice.clear();
   return yes;
@@ -141,8 +144,12 @@ void Find(EditContext& ctx, Editor& editor, int code, const std::string& current
   KeyCode key;
   const std::string prompt = "Find: ";
   const int col = static_cast<int>(prompt.size()) + 1;
-  d.SetColour(7, 0);
-  d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  auto paint = [&d, &prompt] {
+    d.SetColour(7, 0);
+    d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  };
+  paint();
+  const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint);
   do {
     d.SetColour(7, 0);
     d.MoveTo(d.rows, col);
@@ -278,15 +285,17 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
     return;
   }
   std::vector<int> records;
-  for (int r = first; r <= last; ++r) records.push_back(r);
-  const std::vector<int> refused =
-      SetLikeLine(LinesOf(ctx.def, code), before, ctx.image, record, records);
+  for (int r = first; r <= last; ++r) {
+    if (r != record) records.push_back(r);
+  }
+  const auto refused = SetOnLines(ctx.def, code, ctx.image, field.field_kind, records, value);
   const std::string what = name + " set to " + value + " on " + lines;
   RecordStep(editor.history, before, ctx.image, what, Here(editor, code));
   Rebuild(ctx, editor, code);
   std::string left;
-  for (int r : refused)
-    left += (left.empty() ? "; left as they were: " : ", ") + LineLabel(ctx.def, code, r);
+  for (const auto& [r, why] : refused) {
+    left += "; " + LinesText(ctx.def, code, r, r) + " left as it was: " + why;
+  }
   Say(ctx, current_file, what + left);
 }
 
@@ -330,8 +339,10 @@ std::string FieldName(const Screen& screen, const PageLines& page, int field) {
     const std::string& heading = page[i];
     const size_t at = static_cast<size_t>(std::max(0, f.column - 1));
     if (at >= heading.size()) continue;
+    // The column's heading may be wider than its values.
+    const int width = std::max<int>(f.width, f.scroll_right - f.column);
     std::string part;
-    for (char c : heading.substr(at, f.width)) {
+    for (char c : heading.substr(at, width)) {
       const unsigned char u = static_cast<unsigned char>(c);
       part += (u >= 0xB3 && u <= 0xDA) || c == '|' ? ' ' : c;
     }

@@ -1,11 +1,11 @@
 // The two shared ways of entering a field value, typed and chosen from a
-// list, and the reading of a typed number.
+// list.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "fields/typed_number.h"
 #include "screen/keys.h"
 #include "screen/ui.h"
 
@@ -16,8 +16,8 @@ namespace lmr {
 void SayWhy(Ui& ui, std::string_view typed, std::string_view why);
 
 // The key that ended a typed input. stored is true only when the input ended
-// with KeyEnter and was accepted (not blank, only allowed characters); the
-// text then holds the input, otherwise it is left as it was.
+// with KeyEnter and is not blank; the text then holds the input, otherwise
+// it is left as it was. What the text means is the field row's to say.
 struct TypedResult {
   KeyCode key;
   bool stored = false;
@@ -26,8 +26,7 @@ struct TypedResult {
 // The input is the rightmost int_digits + frac_digits (+1 for the point)
 // columns of the field at the cursor. keep_stars keeps a start text made only
 // of "*" (the codes), which other kinds treat as an empty value. A typed key
-// that cannot start the input, or an input with a character outside allowed,
-// is refused with its reason.
+// outside allowed cannot start the input and is refused with its reason.
 TypedResult TypedEntry(Ui& ui, int int_digits, int frac_digits, std::string_view allowed,
                        std::string& text, const KeyCode& key, bool keep_stars = false);
 
@@ -46,18 +45,5 @@ ChoiceResult ChoiceEntry(Ui& ui, std::string_view list, int item_width, std::str
 // True when key stores the chosen item: Enter, Space, Backspace or a
 // character of the item (compared in upper case).
 bool CommitKeys(const KeyCode& key, std::string_view item);
-
-// A typed number read as a decimal literal: blanks, tabs and line feeds are
-// skipped, then an optional sign, digits and one point; reading stops at the
-// first other character. An empty text reads as 0.
-double ReadNumber(std::string_view text);
-
-// The integer part of x + 0.5.
-int64_t RoundHalfUp(double x);
-// The smallest integer not below x.
-int64_t RoundUpward(double x);
-// Nearest integer, halves to the even neighbour; out-of-range readings are
-// held to +-1e9 first.
-int64_t RoundEven(double x);
 
 }  // namespace lmr

@@ -14,6 +14,7 @@
 #include "definition/definition.h"
 #include "fields/field_kinds.h"
 #include "fields/format.h"
+#include "fields/parse.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
 #include "image/field_table.h"
@@ -255,6 +256,32 @@ TEST(BundledDefinition, FactoryValuesShowWithoutStars) {
       }
     }
   }
+}
+
+// F1's facts come from the rule table, for every field of the definition.
+TEST(BundledDefinition, EveryValueHasItsFactsAndParsesBackFromWhatItShows) {
+  const Definition& def = Bundled();
+  const CloneImage image = FactoryImage();
+  std::map<int, std::string> facts;  // by kind
+  for (const Placed& p : EveryValue(def)) {
+    if (!HasRule(p.at.kind) || p.at.blocked) continue;
+    const FieldSource source{image, def.field_table, def.radio_type, ScreenCode(p.screen)};
+    const ScreenField& field = def.screens[p.screen].fields[p.field - 1];
+    facts.emplace(p.at.kind, FieldFacts(source, field.field_kind, p.record));
+    EXPECT_NE(FieldFacts(source, field.field_kind, p.record), "") << Where(p);
+    const std::string shown = FormatField(source, field.field_kind, p.record, field.width).text;
+    const Verdict v = ParseField(source, field.field_kind, p.record, TrimRight(shown));
+    ASSERT_TRUE(v.accepted) << Where(p) << " \"" << shown << "\": " << v.reason;
+    EXPECT_EQ(v.reason, "") << Where(p);
+    const FieldSource after{v.image, def.field_table, def.radio_type, ScreenCode(p.screen)};
+    EXPECT_EQ(FormatField(after, field.field_kind, p.record, field.width).text, shown) << Where(p);
+  }
+  EXPECT_EQ(facts[169], "0 to 8");
+  EXPECT_EQ(facts[93], "up to 8 characters");
+  EXPECT_EQ(facts[36], "1 to 24");
+  EXPECT_EQ(facts[6], "0 to 2.55 in steps of 0.01");
+  EXPECT_EQ(facts[79], "one of 2 items");
+  EXPECT_EQ(facts[72], "OFF or one of 50 tones, 67.0 to 254.1 Hz, or a DCS code 000N to 777I");
 }
 
 }  // namespace

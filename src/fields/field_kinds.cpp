@@ -4,35 +4,16 @@
 #include <array>
 #include <initializer_list>
 
+#include "fields/rule_row.h"
 #include "image/radio_type.h"
 
 namespace lmr {
 namespace {
 
 constexpr std::string_view kOffOn = "OFFON ";
-
-constexpr std::string_view kKeysTypeF =
-    "Null         CH Up        CH Down      Priority CH  Talk Around  Low          Lock         "
-    "Scan         *************Scan Select  *************Beep         Call         "
-    "***************************************";
-constexpr std::string_view kKeysTypeSmallF =
-    "Null         CH Up        CH Down      Priority CH  Talk Around  Low          Lock         "
-    "Scan         *************Scan Select  *************Beep         Call         "
-    "Emergency(S) Emergency(R) *************";
-constexpr std::string_view kKeysOther =
-    "Null         CH Up        CH Down      Priority CH  Talk Around  Low          Lock         "
-    "Scan         *************Scan Select  *************Beep         "
-    "****************************************************";
-
-constexpr std::string_view kSystemsSmallF = "CCIR ZVEI1DZVEIEEA  EEA2 ZVEI2";
+// The 5-tone systems of the small F radios in the order the choice offers
+// them; their codes follow the list of the system rule's row.
 constexpr std::string_view kSystemsSmallFShown = "CCIR ZVEI1ZVEI2DZVEIEEA  EEA2 ";
-constexpr std::string_view kSystemsOther = "CCIR ZVEI1DZVEIEEA  DAPL EIA  ";
-
-constexpr std::string_view kCallWithNumbers = "OFFSTNSGL";
-constexpr std::string_view kCallPlain = "OFFSGL";
-
-constexpr std::string_view kCallOnWithCall = "OFF     ON      ********ON & #32";
-constexpr std::string_view kCallOnOnly = "OFF     ON      ****************";
 
 constexpr FieldKind Scaled(int low, int high, int scale, bool off = false) {
   FieldKind k;
@@ -155,8 +136,11 @@ constexpr Table Build() {
   call.item_width = 3;
   set({103}, call);
   // Lists coded in bits.
-  set({40, 41, 42, 43, 44, 46, 67, 75, 76, 77, 84, 85, 86, 98, 108, 109, 122, 123, 125, 126, 134},
+  set({40, 41, 42, 43, 44, 46, 67, 76, 77, 84, 85, 86, 98, 108, 109, 122, 123, 125, 126, 134},
       List(kOffOn, 3));
+  FieldKind scan = List(kOffOn, 3);
+  scan.role = Role::kScanFlag;
+  set({75}, scan);
   FieldKind power = List("HighLow ", 4);
   power.role = Role::kPowerLevel;
   set({79}, power);
@@ -235,39 +219,8 @@ std::string_view ItemList(int kind, char radio_type) {
 }
 
 std::string_view ItemList(const FieldKind& k, char radio_type) {
-  switch (k.rule) {
-    case Rule::kKeyFunction:
-      if (IsGroupF(radio_type)) return kKeysTypeF;
-      return IsGroupSmallF(radio_type) ? kKeysTypeSmallF : kKeysOther;
-    case Rule::kFiveToneSystem:
-      return IsGroupSmallF(radio_type) ? kSystemsSmallF : kSystemsOther;
-    case Rule::kOnWithCall:
-      return IsGroupFf(radio_type) ? kCallOnWithCall : kCallOnOnly;
-    case Rule::kCallType:
-      return IsGroupFf(radio_type) ? kCallWithNumbers : kCallPlain;
-    case Rule::kBitList:
-      if (!k.items.empty()) return k.items;
-      switch (radio_type) {  // the squelch mode
-        case '@':
-        case '`':
-        case 'J':
-        case 'j':
-          return "Cont  Single";
-        case 'N':
-        case 'n':
-          return "CTCSS ******";
-        case 'F':
-        case 'f':
-          return "CTCSS 5-Tone";
-        case 'L':
-        case 'l':
-          return "CTCSS 2-Tone";
-        default:
-          return "";
-      }
-    default:
-      return k.items;
-  }
+  const RuleRow& row = RowOf(k.rule);
+  return row.items ? row.items(k, radio_type) : k.items;
 }
 
 std::string_view ChoiceList(int kind, char radio_type) {
@@ -278,85 +231,9 @@ std::string_view ChoiceList(int kind, char radio_type) {
 }
 
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {
-  std::vector<std::pair<int, int>> bits;
-  auto bytes = [&](int address, int count) {
-    for (int a = address; a < address + count; ++a) {
-      for (int b = 0; b < 8; ++b) bits.push_back({a, b});
-    }
-  };
-  auto range = [&](int address, int from, int to) {
-    for (int b = from; b <= to; ++b) bits.push_back({address, b});
-  };
-  auto nibble = [&](int address, bool high) { range(address, high ? 4 : 0, high ? 7 : 3); };
   const FieldKind& k = KindOf(f.kind);
-  const int a = f.address;
-  switch (k.rule) {
-    case Rule::kNone:
-      break;
-    case Rule::kFrequency:  // the word's fifth digit ends in the high nibble of byte 3
-      bytes(a, 2);
-      range(a + 2, 4, 7);
-      break;
-    case Rule::kTone:  // the tone word starts in the low nibble of its first byte
-      range(a, 0, 3);
-      bytes(a + 1, 1);
-      break;
-    case Rule::kCode:  // the eighth digit belongs to other data
-      bytes(a, 3);
-      range(a + 3, 4, 7);
-      break;
-    case Rule::kFiveToneSystem:
-    case Rule::kDigit:
-    case Rule::kHalvedNibble:
-    case Rule::kKeyFunction:
-      nibble(a, k.high_nibble);
-      break;
-    case Rule::kNibbleFlagRow:
-      nibble(a, false);
-      break;
-    case Rule::kEntryNumber:  // bit 5 is kept for other data
-      range(a, 0, 4);
-      bits.push_back({a, f.bit_a});
-      bits.push_back({a, f.bit_b});
-      break;
-    case Rule::kTopBottom:
-      bits.push_back({a - 1, kBurstBit});
-      bits.push_back({a, kBurstBit});
-      break;
-    case Rule::kOnWithCall:
-      bits.push_back({a - 1, f.bit_b});
-      bits.push_back({a, f.bit_a});
-      break;
-    case Rule::kBitRowFlags:
-      for (int i = f.bit_a - 1; i <= f.bit_b - 1; ++i) bits.push_back({a + i / 8, 7 - i % 8});
-      break;
-    case Rule::kMillisecond:
-      bytes(a - kCompanionDistance, 1);
-      bytes(a, 1);
-      break;
-    case Rule::kText:
-      bytes(a, f.length);
-      if (k.flag) bits.push_back({k.flag->AddressFor(record), k.flag->bit});
-      break;
-    case Rule::kCountOrNone:
-      bytes(a, 1);
-      bits.push_back({kNoPriorityChannel.address, kNoPriorityChannel.bit});
-      break;
-    case Rule::kScaledByte:
-      bytes(a, 1);
-      break;
-    case Rule::kBitList:
-      for (int b : {f.bit_a, f.bit_b, f.bit_c}) bits.push_back({a, b});
-      break;
-    case Rule::kOffset:
-    case Rule::kChannelName:
-    case Rule::kScaledWord:
-    case Rule::kCount:
-    case Rule::kCallType:
-    case Rule::kByteFlagRow:
-      bytes(a, f.length);
-      break;
-  }
+  BitList bits;
+  RowOf(k.rule).cover(f, k, record, bits);
   std::sort(bits.begin(), bits.end());
   bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
   return bits;

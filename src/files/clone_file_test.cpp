@@ -1,6 +1,7 @@
 #include "files/clone_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,28 @@ TEST_F(CloneFileTest, SaveThenLoadReproducesTheImage) {
   EXPECT_EQ(loaded.bytes, saved.bytes);
   EXPECT_TRUE(loaded.clean);
   EXPECT_EQ(announced, (std::vector<std::string>{"Saving ...", "Loading ..."}));
+}
+
+TEST_F(CloneFileTest, AnEditedImageIsSavedCleanedUp) {
+  CloneImage edited = PatternImage(3);
+  // Channel 1 taken out of use and the transfer flags left set: the clean-up
+  // names the first channel in use and clears them.
+  SetBit(edited, 7, kChannelAddress);
+  ClearBit(edited, 7, kChannelAddress + 16);  // channel 2
+  SetBit(edited, 0, kFlagsAddress);
+  CloneImage want = edited;
+  NormalizeImage(want, kModel);
+  ASSERT_NE(want.bytes, edited.bytes);
+  ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
+  const FileHeader header = FileHeaderFields(want, 'N');
+  EXPECT_EQ(Get(), CloneFileText(want, header.model, header.version, header.comment));
+  // Saved again unchanged, the file is not written: its inode stays.
+  struct stat before {};
+  ASSERT_EQ(stat(Path().c_str(), &before), 0);
+  ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(Path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(CloneFileTest, EveryFormatFaultGives78AndLeavesTheImage) {

@@ -21,6 +21,7 @@
 #include "platform/terminal_size.h"
 #include "platform/tty.h"
 #include "radio/backup.h"
+#include "settings/settings_text.h"
 
 namespace lmr {
 
@@ -155,32 +156,30 @@ int RunFleetStatusCommand(const FleetRequest& request) {
 int RunFleetCommand(const Definition& def, const FleetRequest& request) {
   if (request.template_file.empty()) return Refuse("--fleet needs a template clone file");
   FleetPlan plan{.def = def};
-  std::vector<std::string> errors;
-  ReadManifest(request.manifest, plan.manifest, errors);
-  if (!errors.empty()) {
-    PrintLines(errors);
-    return 2;
-  }
-
+  // Every fault of the manifest, its keys and each unit's values, is
+  // reported at once, before any radio is touched.
+  std::vector<std::string> faults;
+  const SettingsModel model = BuildSettingsModel(def);
+  const bool reserve_mode = request.link.reserve_mode;
+  ReadManifest(request.manifest, plan.manifest, faults,
+               [&](const std::string& key) { return KeyRefusal(model, reserve_mode, key); });
   CloneImage template_image;
   if (int err = LoadCloneFile(template_image, request.template_file, def.model_code,
                               def.model_version, def.radio_type);
       err != 0) {
+    PrintLines(faults);
     return Refuse("cannot load the template " + request.template_file + ": " + ErrorSentence(err));
   }
   NormalizeImage(template_image, def.model_code);
-  // Every unit's values are checked before any radio is touched.
-  std::vector<std::string> refusals;
-  const SettingsModel model = BuildSettingsModel(def);
   for (const ManifestUnit& unit : plan.manifest.units) {
     CloneImage image = template_image;
-    ApplyUnitSettings(model, def, request.link.reserve_mode, plan.manifest.path, unit, image,
-                      refusals);
+    ApplyUnitSettings(model, def, reserve_mode, plan.manifest.path, unit, image, faults);
     NormalizeImage(image, def.model_code);
     plan.images.push_back(image);
   }
-  if (!refusals.empty()) {
-    PrintLines(refusals);
+  OrderByLine(plan.manifest.path, faults);
+  if (!faults.empty()) {
+    PrintLines(faults);
     return 2;
   }
 

@@ -7,14 +7,13 @@
 #include "platform/append_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/csv.h"
 #include "platform/shown_text.h"
-#include "settings/csv.h"
 
 namespace lmr {
 
 namespace {
 
-constexpr int64_t kMaxJournalBytes = 64 * 1024 * 1024;
 
 const std::vector<std::string> kColumns = {"time", "port",   "unit",   "type",
                                            "name", "result", "sha256", "backup"};
@@ -117,7 +116,7 @@ int ReadOldJournal(const std::string& path, std::vector<Attempt>& attempts,
                    std::vector<std::string>& errors) {
   attempts.clear();
   std::string text;
-  if (int err = ReadExactFile(path, text, kMaxJournalBytes); err != kErrNone) {
+  if (int err = ReadExactFile(path, text, kJournalCap); err != kErrNone) {
     if (err != kErrFileNotFound) {
       errors.push_back(path + ": cannot read the journal: " + ErrorSentence(err));
     }

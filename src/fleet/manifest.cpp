@@ -1,20 +1,18 @@
 #include "fleet/manifest.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
 
+#include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "settings/csv.h"
+#include "platform/text.h"
+#include "settings/settings_text.h"
 
 namespace lmr {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
-}
 
 std::string Lower(std::string text) {
   for (char& ch : text) {
@@ -23,9 +21,31 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Text of the file as a terminal may show it: control characters become
+// glyphs.
+std::string Shown(const std::string& text) {
+  return ToUtf8(FromUtf8(text));
+}
+
+int LineOf(const std::string& path, const std::string& line) {
+  int number = 0;
+  if (line.compare(0, path.size() + 1, path + ":") == 0) {
+    const char* at = line.data() + path.size() + 1;
+    std::from_chars(at, line.data() + line.size(), number);
+  }
+  return number;
+}
+
 }  // namespace
 
-int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::string>& errors) {
+void OrderByLine(const std::string& path, std::vector<std::string>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [&path](const std::string& a, const std::string& b) {
+    return LineOf(path, a) < LineOf(path, b);
+  });
+}
+
+int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::string>& errors,
+                 const ManifestKeyCheck& check) {
   manifest = Manifest{};
   manifest.path = path;
   auto fault = [&](int line, const std::string& what) {
@@ -39,8 +59,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
         ")");
     return 2;
   }
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte-order mark
-  std::vector<CsvRecord> rows = ParseCsv(text, false);
+  std::vector<CsvRecord> rows = ParseCsv(StripBom(text), false);
   size_t before = errors.size();
   if (rows.empty()) {
     fault(1, "no header line (a \"unit\" column and settings keys)");
@@ -49,18 +68,27 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
   const CsvRecord& header = rows.front();
   int unit_column = -1;
   std::map<std::string, int> seen_keys;
+  std::vector<bool> refused(header.fields.size(), false);  // columns whose cells are left out
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    std::string key = Trim(header.fields[i]);
+    std::string key = std::string(TrimBlanks(header.fields[i]));
+    const std::string column = "column " + std::to_string(i + 1);
     if (Lower(key) == "unit") {
       if (unit_column >= 0) fault(header.line, "a second \"unit\" column");
       unit_column = static_cast<int>(i);
       manifest.keys.emplace_back();
       continue;
     }
+    std::string why;
     if (key.empty()) {
-      fault(header.line, "column " + std::to_string(i + 1) + " has no settings key");
+      why = column + " has no settings key";
     } else if (!seen_keys.emplace(key, static_cast<int>(i)).second) {
-      fault(header.line, key + ": the key names two columns");
+      why = Shown(key) + ": the key names two columns";
+    } else if (check && !(why = check(key)).empty()) {
+      why = column + " (" + Shown(key) + "): " + why;
+    }
+    if (!why.empty()) {
+      fault(header.line, why);
+      refused[i] = true;
     }
     manifest.keys.push_back(key);
   }
@@ -76,7 +104,7 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
     ManifestUnit unit;
     unit.line = row.line;
     unit.name = static_cast<size_t>(unit_column) < row.fields.size()
-                    ? Trim(row.fields[static_cast<size_t>(unit_column)])
+                    ? std::string(TrimBlanks(row.fields[static_cast<size_t>(unit_column)]))
                     : "";
     if (unit.name.empty()) {
       fault(row.line, "the unit has no name");
@@ -84,11 +112,12 @@ int ReadManifest(const std::string& path, Manifest& manifest, std::vector<std::s
     }
     auto [at, added] = unit_lines.emplace(unit.name, row.line);
     if (!added) {
-      fault(row.line, "unit " + unit.name + " is already on line " + std::to_string(at->second));
+      fault(row.line,
+            "unit " + Shown(unit.name) + " is already on line " + std::to_string(at->second));
       continue;
     }
     for (size_t i = 0; i < row.fields.size(); ++i) {
-      if (static_cast<int>(i) == unit_column || row.fields[i].empty()) continue;
+      if (static_cast<int>(i) == unit_column || refused[i] || row.fields[i].empty()) continue;
       unit.settings.emplace_back(manifest.keys[i], row.fields[i]);
     }
     manifest.units.push_back(std::move(unit));

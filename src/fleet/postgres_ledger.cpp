@@ -688,7 +688,7 @@ void AdoptPending(const std::string& dir, const std::string& prefix, const std::
     std::string path = (dir.empty() ? "" : dir + "/") + entry.name;
     if (path == own || ProcessRunning(Number(entry.name.substr(prefix.size())))) continue;
     std::string text;
-    if (ReadExactFile(path, text, 64 * 1024 * 1024) != kErrNone) continue;
+    if (ReadExactFile(path, text, kJournalCap) != kErrNone) continue;
     files.push_back(path);
     size_t at = 0;
     while (at < text.size()) {
@@ -720,7 +720,7 @@ std::unique_ptr<Ledger> OpenPostgresLedger(const std::string& conninfo,
   AdoptPending(dir, prefix, own, adopted, lines);
   std::string manifest_bytes;
   std::string manifest_sha256;
-  if (ReadExactFile(manifest_path, manifest_bytes, 64 * 1024 * 1024) == kErrNone)
+  if (ReadExactFile(manifest_path, manifest_bytes, kTextFileCap) == kErrNone)
     manifest_sha256 = Sha256Hex(manifest_bytes);
   auto ledger = std::make_unique<PostgresLedger>(conninfo, manifest_sha256, own, adopted, lines);
   if (!ledger->Connect(error) || !ledger->CreateTables(error)) return nullptr;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/terminal_cp437.h"
+
 namespace lmr {
 namespace {
 
@@ -83,11 +85,47 @@ std::string Utf8ToCp437(std::string_view text) {
     } else if (u == 0x2013 || u == 0x2014) {
       out += '-';
     } else {
-      char mapped = '?';
-      for (int ch = 0x80; ch < 0x100; ++ch) {
-        if (kCp437[ch] == u) mapped = static_cast<char>(ch);
-      }
-      out += mapped;
+      const int byte = UnicodeToCp437(u);
+      out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8Escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool shows_another = c != ' ' && kCp437[c] == ' ';
+    if (c != '\\' && !shows_another) continue;
+    out += Cp437ToUtf8(text.substr(from, i - from));
+    out += c == '\\' ? std::string("\\\\") : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    from = i + 1;
+  }
+  return out + Cp437ToUtf8(text.substr(from));
+}
+
+std::string Utf8ToCp437Unescaped(std::string_view text) {
+  const std::string plain = Utf8ToCp437(text);
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == '\\' && i + 1 < plain.size() && plain[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (plain[i] == '\\' && i + 3 < plain.size() && plain[i + 1] == 'x' &&
+               hex(plain[i + 2]) >= 0 && hex(plain[i + 3]) >= 0) {
+      out += static_cast<char>(hex(plain[i + 2]) * 16 + hex(plain[i + 3]));
+      i += 3;
+    } else {
+      out += plain[i];
     }
   }
   return out;

@@ -35,5 +35,17 @@ TEST(Utf8ToCp437Test, MapsBackWhatTheCodePageHoldsAndMarksTheRest) {
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8("\x80\xB0\xDB\xFE")), "\x80\xB0\xDB\xFE");
 }
 
+TEST(Cp437Escaped, EveryByteReadsBackAsItself) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string text = Cp437ToUtf8Escaped(all);
+  EXPECT_EQ(Utf8ToCp437Unescaped(text), all);
+  EXPECT_EQ(text.substr(0, 4), "\\x00");  // a NUL is never a blank
+  EXPECT_EQ(Cp437ToUtf8Escaped(std::string("TALKRND\0", 8)), "TALKRND\\x00");
+  EXPECT_EQ(Cp437ToUtf8Escaped("A\\B"), "A\\\\B");
+  // A backslash that starts no escape stays as written.
+  EXPECT_EQ(Utf8ToCp437Unescaped("C:\\DOS \\x4 \\x41"), "C:\\DOS \\x4 A");
+}
+
 }  // namespace
 }  // namespace lmr

@@ -38,13 +38,16 @@ enum ErrorNumber : int {
   kErrIsFifo = 101,
   kErrIsDevice = 102,
   kErrNotRegularFile = 103,
-  kErrFileTooLarge = 104,
+  kErrCloneFileTooLarge = 104,  // over the cap of its kind (SizeCap)
   kErrFileSizeLimit = 105,
   kErrQuotaExceeded = 106,
   kErrReadOnlyDisk = 107,
   kErrCrossDevice = 108,
   kErrNameLoop = 109,
-  kErrIsLink = 110,  // a symbolic link where none is followed
+  kErrDefinitionTooLarge = 110,
+  kErrTextFileTooLarge = 111,
+  kErrIsLink = 112,  // a symbolic link where none is followed
+  kErrJournalTooLarge = 113,
 };
 
 // errno to error number, in one table.

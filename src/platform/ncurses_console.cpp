@@ -130,7 +130,7 @@ class NcursesConsole : public Console {
   }
 
   void Measure(int& cols, int& rows) override {
-    WaitForSize();
+    if (WaitForSize()) HandOver();
     cols = COLS;
     rows = LINES;
   }
@@ -172,6 +172,12 @@ class NcursesConsole : public Console {
         continue;
       }
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+        // A poll (a transfer asking for Esc) does not wait for the window:
+        // the size message shows until it is large enough again.
+        if (timeout_ms >= 0 && TooSmall()) {
+          ShowTooSmall();
+          continue;
+        }
         WaitForSize();
         HandOver();
         Draw();
@@ -272,14 +278,17 @@ class NcursesConsole : public Console {
   }
 
   // Shows the size message until the window is large enough; keys typed
-  // meanwhile are dropped, Ctrl-C leaves the program.
-  void WaitForSize() {
+  // meanwhile are dropped, Ctrl-C leaves the program. True when it waited.
+  bool WaitForSize() {
+    bool waited = false;
     while (TooSmall()) {
+      waited = true;
       ShowTooSmall();
       wint_t ch = 0;
       int got = NextInput(-1, ch);
       if (got == OK && ch == 3) raise(SIGINT);
     }
+    return waited;
   }
 
   void ShowTooSmall() {

@@ -1,22 +1,18 @@
 #include "platform/paths.h"
 
+#include "platform/text.h"
+
 namespace lmr {
 
 namespace {
 
 constexpr std::string_view kDefaultMask = "*.CLN";
 
-// Leading and trailing blanks go; blanks inside stay, as POSIX names may hold them.
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 SplitName SplitPath(std::string_view path) {
-  std::string p(TrimBlanks(path));
+  // Blanks inside stay, as POSIX names may hold them.
+  std::string p(TrimBlanks(path, " "));
   if (p.empty() || p == "*") {
     p = kDefaultMask;
   } else if (p.back() == '/') {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "screen/layers.h"
 #include "screen/ui.h"
 
 namespace lmr {
@@ -10,7 +11,18 @@ namespace lmr {
 KeyCode WaitKey(Ui& ui) {
   Refresh(ui);
   if (!ui.pending_key.empty()) return std::exchange(ui.pending_key, {});
-  return ui.console->ReadKey(-1);
+  const KeyCode key = ui.console->ReadKey(-1);
+  if (key == KeyResize) RepaintAfterResize(ui);
+  return key;
+}
+
+KeyCode PollKey(Ui& ui) {
+  const KeyCode key = ui.console->ReadKey(0);
+  if (key == KeyResize) {
+    RepaintAfterResize(ui);
+    Refresh(ui);
+  }
+  return key;
 }
 
 std::string KeyToken(const KeyCode& key) {
@@ -41,6 +53,7 @@ std::string ReadKeyToken(Ui& ui) {
   for (;;) {
     const bool pending = !ui.pending_key.empty();
     const KeyCode key = WaitKey(ui);
+    if (key == KeyResize) continue;
     if (pending || !ui.console->Pasted()) return KeyToken(key);
   }
 }

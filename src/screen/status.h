@@ -24,7 +24,8 @@ void ShowMessage(Ui& ui, int fg, int bg, std::string_view text);
 // Sets RichDisplay from what the console can show.
 void ProbeRichDisplay(Ui& ui);
 // Measures the console, waiting while it is smaller than 80 x 25, and resizes
-// the screen memory (which clears it).
+// the screen memory (which clears it); DetectScreenSize also clears the error.
+void MeasureScreen(Ui& ui);
 void DetectScreenSize(Ui& ui);
 // True when the console's size is no longer the screen memory's.
 bool ScreenSizeChanged(Ui& ui);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "definition/definition.h"
 #include "screen/display.h"
@@ -19,6 +21,11 @@ struct InvertRun {
 };
 
 struct Ui {
+  // One layer of what is showing (see screen/layers.h).
+  struct Layer {
+    std::string hint;
+    std::function<void()> paint;
+  };
   Console* console = nullptr;
   Display display;
   bool rich_display = true;  // RichDisplay
@@ -29,6 +36,11 @@ struct Ui {
   std::string error_reason;
   std::string notice;
   std::string status_title;
+  std::string status_text;  // the text ShowStatus was given last
+  // The whole of a status message too long for its row, in lines, shown in
+  // its colour on the rows above the status line until the error is cleared.
+  std::vector<std::string> overflow;
+  uint8_t overflow_attr = 0x07;
   std::string pending_key;  // a key read but not yet used; WaitKey gives it first
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath
@@ -37,6 +49,7 @@ struct Ui {
   int redraw_level = 0;          // RedrawLevel
   int view_row = 1;              // the current edit screen's ViewRow and
   int view_height = 23;          // ViewHeight, for pop-up placement
+  std::vector<Layer> layers;     // what is showing, bottom up
 };
 
 // The value of the two-digit code at pos of text (a MenuPath, a script

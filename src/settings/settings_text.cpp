@@ -6,8 +6,9 @@
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
-#include "platform/terminal_cp437.h"
-#include "settings/field_entry.h"
+#include "platform/text.h"
+#include "screen/codes.h"
+#include "settings/field_value.h"
 
 namespace lmr {
 namespace {
@@ -19,61 +20,38 @@ bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
 
-std::string_view StripBom(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text;
-}
-
-std::string TrimSpaceRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) {
-    --end;
-  }
-  return std::string(text.substr(0, end));
-}
-
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
   const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
   for (int a : CoveredAddresses(r, f.record)) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
   }
 }
 
+// The field of key, in any case (keys are lower-case); -1 for none.
+int KeyIndex(const SettingsModel& model, std::string key) {
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return model.Find(key);
+}
+
 }  // namespace
+
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key) {
+  const int index = KeyIndex(model, key);
+  if (index < 0) return "unknown key";
+  if (!Offered(model.fields[index], reserve_mode)) {
+    return "a service screen setting: only in reserve mode (--reserve)";
+  }
+  return "";
+}
 
 std::string ToUtf8(std::string_view cp437) {
   return Cp437ToUtf8(cp437);
 }
 
 std::string FromUtf8(std::string_view utf8) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int extra = c < 0x80             ? 0
-                : (c & 0xE0) == 0xC0 ? 1
-                : (c & 0xF0) == 0xE0 ? 2
-                : (c & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    char32_t ch = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    bool valid = extra >= 0 && i + extra < utf8.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    const int byte = ch < 0x80 ? static_cast<int>(ch) : UnicodeToCp437(ch);
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-  }
-  return out;
+  return Utf8ToCp437(utf8);
 }
 
 std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
@@ -84,7 +62,7 @@ std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsMod
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
     values.emplace_back(model.fields[i].key,
-                        CanonicalValue(model, def, reserve_mode, image, static_cast<int>(i)));
+                        CanonicalValue(model, def, image, static_cast<int>(i)));
   }
   return values;
 }
@@ -101,36 +79,31 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
   std::string out(header);
   out += '\n';
   for (const auto& [key, value] : SettingValues(model, def, reserve_mode, image)) {
-    out += key + (value.empty() ? " =" : " = " + ToUtf8(value)) + '\n';
+    out += key + (value.empty() ? " =" : " = " + Cp437ToUtf8Escaped(value)) + '\n';
   }
   return out;
 }
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
   std::vector<SettingLine> lines;
-  text = StripBom(text);
   int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  for (std::string_view raw : SplitLines(StripBom(text))) {
     ++number;
-    const std::string line = TrimSpaceRight(raw);
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    const std::string line(TrimBlanks(raw, " \t"));
+    if (line.empty() || line[0] == '#') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      refused.push_back({number, Trim(line), "", "not a KEY = VALUE line"});
+      refused.push_back({number, line, "", "not a KEY = VALUE line"});
       continue;
     }
-    std::string key = Trim(line.substr(0, equals));
+    const std::string key(TrimBlanks(std::string_view(line).substr(0, equals)));
     std::string value = line.substr(equals + 1);
     if (!value.empty() && value[0] == ' ') value.erase(0, 1);
     if (key.empty()) {
-      refused.push_back({number, "", FromUtf8(value), "no key before \"=\""});
+      refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.push_back({number, key, FromUtf8(value)});
+    lines.push_back({number, key, Utf8ToCp437Unescaped(value)});
   }
   return lines;
 }
@@ -141,33 +114,39 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   std::vector<Refusal> refused;
   std::map<int, const SettingLine*> by_field;  // in the order of the fields
   for (const SettingLine& line : lines) {
-    std::string key = line.key;  // keys are lower-case; accept them in any case
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int index = model.Find(key);
+    const int index = KeyIndex(model, line.key);
     auto refuse = [&](std::string reason) {
       refused.push_back({line.line, line.key, line.value, std::move(reason)});
     };
-    if (index < 0) {
-      refuse("unknown key");
-    } else if (!Offered(model.fields[index], reserve_mode)) {
-      refuse("a service screen setting: only in reserve mode (--reserve)");
+    if (std::string why = KeyRefusal(model, reserve_mode, line.key); !why.empty()) {
+      refuse(why);
     } else if (auto [at, fresh] = by_field.emplace(index, &line); !fresh) {
       refuse("the key is set on line " + std::to_string(at->second->line) + " already");
     }
   }
+  // A receive value moves a transmit side that follows it: the transmit
+  // sides are entered last, whatever the order of the lines, so that "<-"
+  // follows the new receive value and an explicit value keeps its own.
+  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
+  std::stable_partition(pending.begin(), pending.end(),
+                        [&](const auto& entry) { return model.fields[entry.first].partner < 0; });
   CloneImage work = image;
+  struct Entered {
+    int index;
+    const SettingLine* line;
+    std::string shows;  // the value the field showed once entered
+  };
+  std::vector<Entered> entered;
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
-  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
-  std::vector<std::pair<int, const SettingLine*>> entered;
   std::vector<std::string> reasons;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::vector<std::pair<int, const SettingLine*>> failed;
     reasons.clear();
     for (const auto& [index, line] : pending) {
-      const EntryResult r = EnterValue(model, def, reserve_mode, work, index, line->value);
+      const EntryResult r = EnterValue(model, def, work, index, line->value);
       if (r.accepted) {
-        entered.emplace_back(index, line);
+        entered.push_back({index, line, FieldValue(model, def, work, index)});
       } else {
         failed.emplace_back(index, line);
         reasons.push_back(r.reason);
@@ -181,23 +160,23 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     refused.push_back(
         {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
   }
-  // An entry can move another field (a receive value its transmit partner):
-  // what a later line changed is entered once more, then it must hold.
+  // What a later line changed again is entered once more, then it must hold.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& [index, line] : entered) {
-      if (ShowsValue(model, def, work, index, line->value)) continue;
+    for (Entered& e : entered) {
+      const std::string now = FieldValue(model, def, work, e.index);
+      if (now == e.shows) continue;
       if (pass == 0) {
-        EnterValue(model, def, reserve_mode, work, index, line->value);
+        EnterValue(model, def, work, e.index, e.line->value);
+        e.shows = FieldValue(model, def, work, e.index);
       } else {
-        refused.push_back({line->line, line->key, line->value,
-                           "another line of the file changes it to \"" +
-                               Trim(FieldValue(model, def, work, index)) + "\""});
+        refused.push_back({e.line->line, e.line->key, e.line->value,
+                           "another line of the file changes it to \"" + Trim(now) + "\""});
       }
     }
   }
+  auto by_line = [](const Refusal& a, const Refusal& b) { return a.line < b.line; };
   if (!refused.empty()) {
-    std::stable_sort(refused.begin(), refused.end(),
-                     [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+    std::stable_sort(refused.begin(), refused.end(), by_line);
     return refused;
   }
   image = work;
@@ -221,20 +200,28 @@ std::string RefusalText(std::string_view source, const Refusal& r) {
   // The key is the file's own text: through code page 437 its control
   // characters become glyphs, so a report never drives the terminal.
   return std::string(source) + ":" + std::to_string(r.line) + ": " + ToUtf8(FromUtf8(r.key)) +
-         ": \"" + ToUtf8(r.value) + "\" refused: " + ToUtf8(r.reason);
+         ": \"" + Cp437ToUtf8Escaped(r.value) + "\" refused: " + ToUtf8(r.reason);
 }
 
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
   std::vector<bool> explained(kImageSize, false);  // reached by a field listed
+  std::vector<bool> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, reserve_mode, a, index),
-                        CanonicalValue(model, def, reserve_mode, b, index)});
+    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, a, index),
+                        CanonicalValue(model, def, b, index)});
     MarkReach(def, model.fields[i], explained);
+    listed[i] = true;
+  }
+  // A transmit side that follows its listed receive side on both sides
+  // moved with it.
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const int partner = model.fields[i].partner;
+    if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
   }
   for (int at = 0; at < kImageSize; ++at) {
     if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;

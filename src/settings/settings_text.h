@@ -33,13 +33,17 @@ struct Refusal {
   std::string reason;
 };
 
+// Why key names no field the mode offers; empty when it names one.
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key);
+
 // (key, value) of every field the mode offers, values as export writes them.
 std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsModel& model,
                                                                const Definition& def,
                                                                bool reserve_mode,
                                                                const CloneImage& image);
 
-// The export text: the header comment line, then "KEY = VALUE" per field.
+// The export text: the header comment line, then "KEY = VALUE" per field,
+// each value written so that it reads back to the same bytes.
 std::string ExportSettings(const SettingsModel& model, const Definition& def, bool reserve_mode,
                            const CloneImage& image, std::string_view header);
 
@@ -47,15 +51,17 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
 std::string SettingsHeader(const Definition& def, std::string_view definition_name);
 
 // Reads "KEY = VALUE" lines (one blank after "=" belongs to the syntax;
-// trailing blanks are dropped). Blank lines and lines starting with "#" are
-// skipped; a line without "=" is refused.
+// trailing blanks are dropped; lines end in LF, CR LF or a lone CR; "\\"
+// and "\xHH" in a value stand for a backslash and the byte HH). Blank lines
+// and lines starting with "#" are skipped; a line without "=" is refused.
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused);
 
-// Applies the lines to image, each as entering its value into its field
-// would, in the order of the fields. Refused: unknown keys, keys given
-// twice, service-screen keys outside reserve mode, values the field refuses
-// or changes into another value, and values a later line changed again.
-// On any refusal the image is left unchanged.
+// Applies the lines to image, each through its field's row as the edit
+// screen stores a typed value, in the order of the fields with the transmit
+// sides last ("<-" there follows the receive value). Refused: unknown keys,
+// keys given twice, service-screen keys outside reserve mode, values the
+// field refuses or would store as another value, and values a later line
+// changed again. On any refusal the image is left unchanged.
 std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
                                    bool reserve_mode, CloneImage& image,
                                    const std::vector<SettingLine>& lines);

@@ -6,7 +6,8 @@
 #include <random>
 
 #include "image/conversions.h"
-#include "settings/field_entry.h"
+#include "screen/codes.h"
+#include "settings/field_value.h"
 #include "settings/settings_test_fixture.h"
 
 namespace lmr {
@@ -34,16 +35,15 @@ TEST(SettingsText, ExportOfEveryBundledFileImportedIntoTheDefaultImageGivesItsBy
   }
 }
 
-TEST(SettingsText, ExportWritesOneLinePerFieldWithLinkMarksResolved) {
+TEST(SettingsText, ExportWritesOneLinePerFieldWithTheLinkMarkWhereTheScreenShowsIt) {
   const std::string text = Export(SourceImage("examples/fleet-dispatch.cln"), false);
   EXPECT_EQ(text.rfind("# test\nchannels.01.name = DISPATCH\n"
                        "channels.01.receive-mhz = 151.62500\n",
                        0),
             0u);
-  // Channel 1 transmits on its receive frequency: the line says so in full.
-  EXPECT_NE(text.find("\nchannels.01.transmit-mhz = 151.62500\n"), std::string::npos);
+  // Channel 1 transmits on its receive frequency: the link mark says so.
+  EXPECT_NE(text.find("\nchannels.01.transmit-mhz = <-\n"), std::string::npos);
   EXPECT_NE(text.find("\ngeneral.home-channel.value = 1\n"), std::string::npos);
-  EXPECT_EQ(text.find("<-"), std::string::npos);
   EXPECT_EQ(text.find("\nservice."), std::string::npos);  // not without reserve mode
   EXPECT_NE(Export(SourceImage("data/lmrconfig.INI")).find("\nservice."), std::string::npos);
 }
@@ -67,11 +67,11 @@ CloneImage RandomImage(unsigned seed) {
     // A field that shows nothing gets a value: the editor cannot empty a
     // code once it holds one.
     if (FieldValue(model, def, image, static_cast<int>(i)).empty()) {
-      EnterValue(model, def, true, image, static_cast<int>(i), "12345");
+      EnterValue(model, def, image, static_cast<int>(i), "12345");
     }
     if (random() % 3 != 0) continue;
     const std::string& value = kValues[random() % kValues.size()];
-    EnterValue(model, def, true, image, static_cast<int>(i), value);
+    EnterValue(model, def, image, static_cast<int>(i), value);
   }
   return image;
 }
@@ -147,19 +147,18 @@ TEST(SettingsText, ValuesAsPeopleWriteThemAreTaken) {
   ASSERT_EQ(Refusals(ImportSettings(model, def, false, image, text)), "");
   auto value = [&](const char* key) { return FieldValue(model, def, image, model.Find(key)); };
   EXPECT_EQ(value("channels.01.receive-mhz"), "146.52000");
-  EXPECT_EQ(value("channels.01.transmit-mhz"), "146.52000");
+  EXPECT_EQ(value("channels.01.transmit-mhz"), "<-");
   EXPECT_EQ(value("channels.02.pwr"), "Low");
   EXPECT_EQ(Trim(value("general.squelch-level.value")), "3.000");
   EXPECT_EQ(Trim(value("general.home-channel.value")), "2");
   EXPECT_EQ(value("channels.01.scan-lists"), "1_3_5_7");
   EXPECT_EQ(value("channels.01.rx-tone"), "023N");
-  EXPECT_EQ(value("channels.01.tx-tone"), "023N");  // followed its linked receive tone
+  EXPECT_EQ(value("channels.01.tx-tone"), "<-");  // followed its linked receive tone
 }
 
 TEST(SettingsText, LeadingBlanksAreWrittenWhereTheyBelongToTheValue) {
   CloneImage image = SourceImage("data/lmrconfig.INI");
-  ASSERT_TRUE(
-      EnterValue(model, def, false, image, model.Find("channels.06.name"), "  ch07").accepted);
+  ASSERT_TRUE(EnterValue(model, def, image, model.Find("channels.06.name"), "  ch07").accepted);
   const std::string text = Export(image, false);
   EXPECT_NE(text.find("\nchannels.06.name =   ch07\n"), std::string::npos);
   EXPECT_NE(text.find("\ngeneral.home-channel.value = 1\n"), std::string::npos);
@@ -168,6 +167,33 @@ TEST(SettingsText, LeadingBlanksAreWrittenWhereTheyBelongToTheValue) {
   EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "  ch07");
   ASSERT_EQ(Refusals(ImportSettings(model, def, false, other, "channels.06.name = ch07\n")), "");
   EXPECT_EQ(FieldValue(model, def, other, model.Find("channels.06.name")), "ch07");
+}
+
+TEST(SettingsText, LinesEndedByALoneCrAreReadAsLines) {
+  CloneImage image = SourceImage("data/lmrconfig.INI");
+  const std::vector<Refusal> refused = ImportSettings(
+      model, def, false, image, "# h\rchannels.01.name = X\rchannels.01.receive-mhz = 999.99999\r");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].line, 3);
+  EXPECT_EQ(refused[0].key, "channels.01.receive-mhz");
+}
+
+TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack) {
+  const CloneImage original = SourceImage("examples/fleet-dispatch.cln");
+  CloneImage odd = original;
+  const int index = model.Find("channels.03.name");
+  const SettingField& f = model.fields[index];
+  const ScreenField& field = def.screens[f.code - kFirstScreenCode + 1].fields[f.field];
+  const int address = ResolveField(def.field_table, f.code, field.field_kind, f.record).address;
+  odd.bytes[address + 7] = 0x00;
+  const std::string text = Export(odd);
+  const std::string line =
+      "\nchannels.03.name = " + Trim(FieldValue(model, def, original, index)).substr(0, 7);
+  EXPECT_NE(text.find(line), std::string::npos);
+  EXPECT_NE(text.find("\\x00\n"), std::string::npos);
+  CloneImage back = original;
+  ASSERT_EQ(Refusals(ImportSettings(model, def, true, back, text)), "");
+  EXPECT_EQ(back.bytes, odd.bytes);
 }
 
 TEST(SettingsText, AValueTheFieldShowsChangesNothing) {
@@ -198,12 +224,11 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
             "S:4: channels.01.receive-mhz: \"151.6251\" refused: not on the 5 or 6.25 kHz step\n"
             "S:5: channels.01.name: \"TWICE\" refused: the key is set on line 3 already\n"
             "S:6: nonsense.key: \"1\" refused: unknown key\n"
-            "S:7: general.home-channel.value: \"30\" refused: the field takes it as \"24\"\n"
+            "S:7: general.home-channel.value: \"30\" refused: the highest is 24\n"
             "S:8: service.tx-high-power.value: \"100\" refused: a service screen setting: only "
             "in reserve mode (--reserve)\n"
             "S:9: no equals \xE2\x86\x90[2J sign: \"\" refused: not a KEY = VALUE line\n"
-            "S:10: general.squelch-level.value: \"0.1234\" refused: the field takes it as "
-            "\"0.000\"\n");
+            "S:10: general.squelch-level.value: \"0.1234\" refused: the step is 1; stored as 0\n");
   EXPECT_EQ(image.bytes, before.bytes);
 }
 
@@ -211,7 +236,7 @@ TEST(SettingsText, CompareListsDifferingFieldsAndCountsTheBytesNoFieldShows) {
   const CloneImage a = SourceImage("data/lmrconfig.INI");
   CloneImage b = a;
   EXPECT_TRUE(CompareImages(model, def, false, a, b).fields.empty());
-  ASSERT_TRUE(EnterValue(model, def, false, b, model.Find("channels.03.name"), "PUMP").accepted);
+  ASSERT_TRUE(EnterValue(model, def, b, model.Find("channels.03.name"), "PUMP").accepted);
   b.bytes[0x01B] ^= 1;  // a byte no field reaches
   // Channel 5's tones are OFF; the tone they keep changes.
   ASSERT_EQ(Trim(FieldValue(model, def, b, model.Find("channels.05.rx-tone"))), "OFF");

@@ -4,6 +4,7 @@
 #include "editor/edit_screen.h"
 #include "editor/field_help.h"
 #include "fields/field_kinds.h"
+#include "fields/parse.h"
 #include "files/clone_file.h"
 #include "image/conversions.h"
 #include "menus/menus.h"
@@ -187,8 +188,9 @@ void ShowFieldHelp(Program& p, int n) {
   const ScreenField& field = screen.fields[view.current_field - 1];
   const int code = kFirstScreenCode - 1 + n;
   const int record = view.current_line - screen.header.header_lines - 1;
-  std::vector<std::string> lines =
-      FieldHelp(KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind));
+  std::vector<std::string> lines = FieldHelp(
+      KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind),
+      FieldFacts({p.image, p.def.field_table, p.def.radio_type, code}, field.field_kind, record));
   if (code == kReserveScreenCode && !p.ui.reserve_mode) {
     lines.insert(lines.begin(), {"This screen changes only in reserve mode (--reserve).", ""});
   }
@@ -198,13 +200,10 @@ void ShowFieldHelp(Program& p, int n) {
 
 // The key hint of a menu, on the row the terminal has to spare.
 void ShowMenuHint(Ui& ui, int code) {
-  const int row = HintRow(ui);
-  if (row == 0) return;
   const char* hint = "Arrows move  Enter open  bright letter: that item  Esc back";
   if (code == kConfirmMenuCode) hint = "Y yes  N no  Enter: the one shown  Esc no";
   if (code == kPortMenuCode) hint = "1 or 2: the port  Esc back";
-  ui.display.SetColour(7, 0);
-  ui.display.PrintAt(row, 1, PadRight(ui.display.cols, hint));
+  ShowHint(ui, hint);
 }
 
 // Runs the active code once; returns whether the pass is handled.
@@ -319,6 +318,11 @@ void RepaintAll(Program& p) {
 
 void RunMainLoop(Program& p) {
   LoopState s;
+  // The levels of MenuPath are the bottom layer of what is showing.
+  const ScreenLayer levels(p.ui, "", [&p] {
+    RepaintAll(p);
+    if (IsMenuCode(ActiveCode(p.ui))) ShowMenuHint(p.ui, ActiveCode(p.ui));
+  });
   while (!s.done) {
     s.saved_path = p.ui.menu_path;
     bool handled = false;

@@ -108,6 +108,34 @@ TEST_F(MainLoop, AKeyHintOnTheSpareRow) {
   EXPECT_NE(Row(29).find("Enter open"), std::string::npos) << Row(29);
 }
 
+// The hint row follows what has the keys.
+TEST_F(MainLoop, TheHintRowSaysTheKeysOfWhatHasThem) {
+  const struct {
+    const char* what;
+    std::vector<KeyCode> keys;
+    const char* hint;
+  } cases[] = {
+      {"the edit screen", {}, "F1 help"},
+      {"a menu", {KeyEsc}, "Enter open"},
+      {"the file prompt", {KeyEsc, "f", "s"}, "Enter takes the name"},
+      {"an input in it", {KeyEsc, "f", "s", "x"}, "Enter takes the name"},
+      {"a list", {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter}, "Arrows choose"},
+      {"a typed entry", {KeyRight, "1"}, "Enter confirms"},
+      {"a help box", {KeyF1}, "Any key closes"},
+      {"a question", {KeyEsc, "q"}, "Y yes"},
+  };
+  for (const auto& c : cases) {
+    p = Program{};
+    SetUp();
+    p.image.clean = false;
+    console->SetSize(80, 30);
+    std::vector<KeyCode> keys = {KeyResize};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    EXPECT_FALSE(Run(keys)) << c.what;
+    EXPECT_NE(Row(29).find(c.hint), std::string::npos) << c.what << ": " << Row(29);
+  }
+}
+
 TEST_F(MainLoop, EveryScreenIsReachableThroughTheScreensMenu) {
   const struct {
     std::string key;
@@ -154,9 +182,9 @@ TEST_F(MainLoop, ResizedTerminalIsMeasuredAndRepaintedInFull) {
   EXPECT_EQ(Row(30).substr(0, 10), "NONAME.CLN") << "the status line moved to the new last row";
 }
 
-// A resize while a field is being typed keeps what is typed, and the screen
-// is measured again once the entry ends.
-TEST_F(MainLoop, AResizeDuringAnEntryIsMeasuredWhenTheEntryEnds) {
+// A resize while a field is being typed repaints at once and keeps what is
+// typed.
+TEST_F(MainLoop, AResizeDuringAnEntryKeepsWhatIsTyped) {
   console->SetSize(100, 30);
   EXPECT_FALSE(Run({KeyRight, "1", "4", "6", KeyResize, ".", "5", KeyEnter}));
   EXPECT_EQ(p.ui.display.cols, 100);

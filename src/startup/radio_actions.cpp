@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "radio/safe_write.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
@@ -47,8 +48,7 @@ void ShowProgress(Ui& ui, std::string_view word, int done) {
 // Esc from the keyboard cancels.
 std::function<bool()> EscCancels(Ui& ui) {
   if (ui.console == nullptr) return {};
-  Console& console = *ui.console;
-  return [&console]() { return console.ReadKey(0) == KeyEsc; };
+  return [&ui]() { return PollKey(ui) == KeyEsc; };
 }
 
 int CancelFd(const Ui& ui) {
@@ -99,6 +99,7 @@ void SendToRadio(RadioContext& rc) {
   NormalizeImage(rc.image, rc.def.model_code);
   rc.image.clean = clean;
   Ui& ui = rc.ui;
+  const ScreenLayer layer(ui, "Esc cancels");
   RadioSession session = SessionOf(rc);
   const Settings& s = rc.settings;
   WriteOptions options{.backup = s.backup, .backup_dir = s.backup_dir, .verify = s.verify};
@@ -117,6 +118,7 @@ void SendToRadio(RadioContext& rc) {
 
 bool ReceiveFromRadio(RadioContext& rc) {
   ClearError(rc.ui);
+  const ScreenLayer layer(rc.ui, "Esc cancels");
   RadioSession session = SessionOf(rc);
   return Ended(rc, session, IdentifyRadio(session) && ReceiveImage(session, rc.image));
 }
@@ -124,17 +126,25 @@ bool ReceiveFromRadio(RadioContext& rc) {
 void ShowRadioIdentity(RadioContext& rc) {
   ClearError(rc.ui);
   RadioSession session = SessionOf(rc);
-  if (!Ended(rc, session, AskIdentity(session))) return;
+  {
+    const ScreenLayer layer(rc.ui, "Esc cancels");
+    if (!Ended(rc, session, AskIdentity(session))) return;
+  }
   const std::string& identity = session.identity;
   const Menu& menu = rc.def.menus[4];
-  int top = menu.row + 3;
-  int left = menu.column + menu.width;
-  DrawFrame(rc.ui, top, left, top + 4, left + 16);
-  Display& d = rc.ui.display;
-  d.PrintAt(top + 1, left + 1, identity.substr(1));
-  d.PrintAt(top + 2, left + 1, PadRight(15, "Option: " + OptionName(identity)));
-  d.PrintAt(top + 3, left + 1, PadRight(15, "Version: " + OptionVersion(identity)));
-  WaitKey(rc.ui);
+  const int top = menu.row + 3;
+  const int left = menu.column + menu.width;
+  auto box = [&rc, &identity, top, left] {
+    DrawFrame(rc.ui, top, left, top + 4, left + 16);
+    Display& d = rc.ui.display;
+    d.PrintAt(top + 1, left + 1, identity.substr(1));
+    d.PrintAt(top + 2, left + 1, PadRight(15, "Option: " + OptionName(identity)));
+    d.PrintAt(top + 3, left + 1, PadRight(15, "Version: " + OptionVersion(identity)));
+  };
+  box();
+  const ScreenLayer layer(rc.ui, "Any key closes the box", box);
+  while (WaitKey(rc.ui) == KeyResize) {
+  }
 }
 
 }  // namespace lmr

@@ -3,6 +3,7 @@
 
 #include "image/conversions.h"
 #include "screen/display.h"
+#include "screen/layers.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -52,6 +53,11 @@ KeyCode LineInput(Ui& ui, std::string& text, int max_length, int width, int& cur
   scroll = std::max(scroll, 1);
   const int row = d.cursor.row;
   const int col = d.cursor.col;
+  // A resize repaints the screen; the loop then shows the text again. An
+  // input in a box with a hint of its own keeps that hint.
+  const bool boxed = !ui.layers.empty() && !ui.layers.back().hint.empty();
+  const ScreenLayer layer(
+      ui, boxed ? "" : "Enter confirms  Esc abandons  Ins insert or overtype  Home the start");
   for (;;) {
     d.cursor.visible = false;
     d.PrintAt(row, col, text.substr(std::min<size_t>(scroll - 1, text.size()), width));

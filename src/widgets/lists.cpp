@@ -3,6 +3,7 @@
 
 #include "image/conversions.h"
 #include "screen/display.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
@@ -27,11 +28,17 @@ KeyCode PopupList(Ui& ui, std::string& item, std::string_view title, std::string
   const int n = ItemCount(list, w);
   int selected = std::max(1, ItemIndex(list, item));
   int first = std::min(selected, std::max(n - rows + 1, 1));
-  d.SetColour(fg, bg);
-  DrawFrame(ui, row, col, row + rows + 1, col + w + 1);
-  if (!TrimRight(title).empty()) {
-    d.PrintAt(row, col + 1, "[" + std::string(title.substr(0, std::max(w - 2, 0))) + "]");
-  }
+  // The frame; the loop shows the items in it.
+  auto frame = [&ui, &d, row, col, rows, w, title, fg, bg] {
+    d.SetColour(fg, bg);
+    DrawFrame(ui, row, col, row + rows + 1, col + w + 1);
+    if (!TrimRight(title).empty()) {
+      d.PrintAt(row, col + 1, "[" + std::string(title.substr(0, std::max(w - 2, 0))) + "]");
+    }
+  };
+  frame();
+  const ScreenLayer layer(ui, "Arrows choose  PgUp PgDn a page  Enter takes it  Esc as it was",
+                          frame);
   // A list longer than the box says so on its right edge: a sign at the top
   // while items lie above, at the bottom while items lie below.
   const std::string edge(1, ui.rich_display ? '\xB3' : '|');

@@ -1,4 +1,4 @@
-#include "settings/csv.h"
+#include "platform/csv.h"
 
 namespace lmr {
 namespace {

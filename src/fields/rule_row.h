@@ -1,0 +1,73 @@
+// One row per rule of the field kinds: how a field of the rule is shown,
+// how a text is parsed into it, which image bits it covers, its items and
+// the facts its help gives. A new rule is one more row (rule_table.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fields/field_kinds.h"
+#include "fields/format.h"
+#include "fields/parse.h"
+#include "image/conversions.h"
+
+namespace lmr {
+
+// A resolved field of a record, and what every rule reads of it.
+struct FieldAt {
+  const FieldSource& source;
+  const ResolvedField& field;
+  const FieldKind& kind;
+  int record;
+  int width;
+
+  const CloneImage& image() const { return source.image; }
+  char radio_type() const { return source.radio_type; }
+  std::string Bytes() const { return ReadBytes(source.image, field.address, field.length); }
+  int First() const { return ByteAt(field.address); }
+  int Nibble() const { return kind.high_nibble ? First() >> 4 : First() & 0x0F; }
+  int ByteAt(int address) const { return ReadByte(source.image, address); }
+  int Bit(int bit) const { return GetBit(source.image, bit, field.address); }
+  int BitOf(int bit, int address) const { return GetBit(source.image, bit, address); }
+  std::string Row(char c) const { return std::string(std::max(width, 0), c); }
+  std::string Right(std::string_view text) const { return PadLeft(width, text); }
+  std::string Left(std::string_view text) const { return PadRight(width, text); }
+  std::string_view List() const { return ItemList(kind, source.radio_type); }
+};
+
+using BitList = std::vector<std::pair<int, int>>;  // (address, bit)
+
+struct RuleRow {
+  Rule rule = Rule::kNone;
+  std::string (*format)(const FieldAt& at) = nullptr;
+  // The image with text stored in the field, or why it is refused.
+  Verdict (*parse)(const FieldAt& at, std::string_view text) = nullptr;
+  // Adds the bits the field reads and writes.
+  void (*cover)(const ResolvedField& field, const FieldKind& kind, int record,
+                BitList& bits) = nullptr;
+  // The items of a list rule for the radio type; nullptr: the kind's own.
+  std::string_view (*items)(const FieldKind& kind, char radio_type) = nullptr;
+  // What a value of the field may be: range or length, step, list size.
+  std::string (*facts)(const FieldKind& kind, const ResolvedField& field,
+                       char radio_type) = nullptr;
+};
+
+// The rows of each group of rules; nullptr for a rule of another group.
+const RuleRow* RadioRow(Rule rule);   // frequencies, tones, offset, 5-tone codes
+const RuleRow* NumberRow(Rule rule);  // scaled values and counts
+const RuleRow* ListRow(Rule rule);    // lists, key functions, 5-tone systems, digits, flag rows
+const RuleRow* TextRow(Rule rule);    // texts and channel names
+
+// The row of a rule; a row that shows "" and takes nothing for Rule::kNone.
+const RuleRow& RowOf(Rule rule);
+
+// Shared by the rows.
+Verdict Refused(std::string reason);
+Verdict Stored(CloneImage image, std::string note = "");
+// Adds every bit of count bytes from address; bits from..to of one byte.
+void CoverBytes(BitList& bits, int address, int count);
+void CoverRange(BitList& bits, int address, int from, int to);
+
+}  // namespace lmr

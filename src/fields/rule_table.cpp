@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <array>
+
+#include "fields/rule_row.h"
+
+namespace lmr {
+namespace {
+
+std::string ShowsNothing(const FieldAt&) {
+  return "";
+}
+
+Verdict TakesNothing(const FieldAt&, std::string_view) {
+  return Refused("this field cannot be changed");
+}
+
+void CoversNothing(const ResolvedField&, const FieldKind&, int, BitList&) {}
+
+constexpr RuleRow kNoRule{Rule::kNone, ShowsNothing, TakesNothing, CoversNothing, nullptr, nullptr};
+
+constexpr int kRules = static_cast<int>(Rule::kBitRowFlags) + 1;
+
+std::array<const RuleRow*, kRules> Build() {
+  std::array<const RuleRow*, kRules> rows{};
+  for (int r = 0; r < kRules; ++r) {
+    const Rule rule = static_cast<Rule>(r);
+    const RuleRow* row = nullptr;
+    for (const RuleRow* (*group)(Rule) : {RadioRow, NumberRow, ListRow, TextRow}) {
+      if (!row) row = group(rule);
+    }
+    rows[r] = row ? row : &kNoRule;
+  }
+  return rows;
+}
+
+FieldAt At(const FieldSource& source, const ResolvedField& field, int record, int width) {
+  const FieldKind& kind = KindOf(field.kind);
+  return {source, field, kind, record, kind.width > 0 ? kind.width : width};
+}
+
+}  // namespace
+
+const RuleRow& RowOf(Rule rule) {
+  static const std::array<const RuleRow*, kRules> rows = Build();
+  const int r = static_cast<int>(rule);
+  return r >= 0 && r < kRules ? *rows[r] : kNoRule;
+}
+
+Verdict Refused(std::string reason) {
+  Verdict v;
+  v.reason = std::move(reason);
+  return v;
+}
+
+Verdict Stored(CloneImage image, std::string note) {
+  return {true, std::move(image), std::move(note)};
+}
+
+void CoverBytes(BitList& bits, int address, int count) {
+  for (int a = address; a < address + count; ++a) CoverRange(bits, a, 0, 7);
+}
+
+void CoverRange(BitList& bits, int address, int from, int to) {
+  for (int b = from; b <= to; ++b) bits.push_back({address, b});
+}
+
+FieldText FormatField(const FieldSource& source, int kind, int record, int width) {
+  const ResolvedField field = ResolveField(source.table, source.screen_code, kind, record);
+  if (field.blocked) return {std::string(std::max(width, 0), '-'), width};
+  const FieldAt at = At(source, field, record, width);
+  return {RowOf(at.kind.rule).format(at), at.width};
+}
+
+Verdict ParseField(const FieldSource& source, int kind, int record, std::string_view text) {
+  return ParseResolved(source, ResolveField(source.table, source.screen_code, kind, record), record,
+                       text);
+}
+
+Verdict ParseResolved(const FieldSource& source, const ResolvedField& field, int record,
+                      std::string_view text) {
+  if (field.blocked) return Refused("this field cannot be changed on this line");
+  const FieldAt at = At(source, field, record, field.length);
+  return RowOf(at.kind.rule).parse(at, text);
+}
+
+std::string FieldFacts(const FieldSource& source, int kind, int record) {
+  const ResolvedField field = ResolveField(source.table, source.screen_code, kind, record);
+  if (field.blocked) return "";
+  const FieldKind& k = KindOf(field.kind);
+  const RuleRow& row = RowOf(k.rule);
+  return row.facts ? row.facts(k, field, source.radio_type) : "";
+}
+
+}  // namespace lmr

@@ -1,0 +1,22 @@
+// Text as it comes from files and standard input: the byte-order mark,
+// blanks around a value, and lines ended by LF, CR LF or a lone CR. The one
+// home of these for every reader of outside text (the CSV codec in csv.h,
+// code page 437 in cp437.h).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace lmr {
+
+// text without a leading UTF-8 byte-order mark.
+std::string_view StripBom(std::string_view text);
+
+// text without the blanks (by default spaces and tabs) around it.
+std::string_view TrimBlanks(std::string_view text, std::string_view blanks = " \t");
+
+// The lines of text, without their ends: "\n", "\r\n" and a lone "\r" each
+// end a line. A last line without an end counts; an empty text has none.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+}  // namespace lmr
