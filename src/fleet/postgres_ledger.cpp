@@ -338,16 +338,7 @@ class PostgresLedger final : public Ledger {
             {P(OutcomeWord(Outcome::Interrupted)), P(kInterruptedText), P(request.now), P(a.id)},
             error);
       }
-      attempt = Attempt();
-      attempt.unit = unit.name;
-      attempt.port = request.port;
-      attempt.bench = request.bench;
-      attempt.process = request.process;
-      attempt.radio_type = request.radio_type;
-      attempt.radio_name = request.radio_name;
-      attempt.image_sha256 = unit.image_sha256;
-      attempt.started = request.now;
-      attempt.lease_until = request.lease_until;
+      attempt = ClaimedAttempt(request, unit);
       ok = ok && Insert(attempt, on_server.lease_until - server_now, error);
       result = ClaimResult::Claimed;
       break;
