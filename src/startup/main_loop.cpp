@@ -13,10 +13,10 @@
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "printing/print.h"
+#include "radio/backup.h"
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "startup/radio_actions.h"
-#include "radio/backup.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -332,12 +332,7 @@ void RunMainLoop(Program& p) {
       ShowStatus(p.ui, asking ? s.stake : FileStatusText(p.settings.current_file, p.image.clean));
       handled = RunCode(p, s);
     }
-    if (ScreenSizeChanged(p.ui)) {
-      DetectScreenSize(p.ui);
-      RepaintAll(p);
-    } else {
-      Repaint(p, s.saved_path);
-    }
+    Repaint(p, s.saved_path);
   }
 }
 
