@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "definition/bundled_definition_fixture.h"
 #include "definition/definition.h"
 #include "fields/field_kinds.h"
 #include "fields/format.h"
@@ -24,15 +25,11 @@ namespace lmr {
 namespace {
 
 std::string ReadData(const std::string& name) {
-  std::ifstream in(std::string(LMR_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return BundledDataText(name);
 }
 
 const Definition& Bundled() {
-  static const Definition def = ParseDefinition(ReadData("lmrconfig.OVL"), "lmrconfig.OVL", true);
-  return def;
+  return BundledDefinition();
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
