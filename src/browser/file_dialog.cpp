@@ -31,7 +31,7 @@ int FileDialog(Ui& ui, std::string& path) {
   bool browsed = false;
   // The prompt's frame; the line input shows the name in it.
   auto frame = [&ui, &browsed] {
-    ui.display.SetColour(7, 0);
+    ui.display.SetPlainColour();
     if (browsed) DrawBox(ui, 5, 10, 16, 46);  // the listing's frame under the prompt's
     DrawBox(ui, 5, 10, 2, 46);
     ui.display.PrintAt(kFieldRow, 12, "FILE: ");
@@ -57,7 +57,7 @@ int FileDialog(Ui& ui, std::string& path) {
   }
   for (;;) {
     do {
-      ui.display.SetColour(7, 0);
+      ui.display.SetPlainColour();
       ui.display.MoveTo(kFieldRow, kFieldCol);
       key = LineInput(ui, text, kMaxPathLength, kFieldWidth, cursor, scroll, key, PrintableChars());
       if (key != KeyEsc && key != KeyEnter) key.clear();

@@ -32,10 +32,6 @@ const Definition& Bundled() {
   return BundledDefinition();
 }
 
-int ScreenCode(int s) {
-  return 60 + s;
-}
-
 // ---- Loading ----------------------------------------------------------------
 
 TEST(BundledFiles, DefinitionLoadsWithItsIdentity) {

@@ -53,10 +53,6 @@ CloneImage FactoryImage() {
   return image;
 }
 
-int ScreenCode(int s) {
-  return 60 + s;
-}
-
 bool HasRule(int kind) {
   return KindOf(kind).rule != Rule::kNone;
 }

@@ -81,7 +81,7 @@ TEST(SettingsText, ImportOfAnExportGivesItsBytesWhereTheFieldsReachAndKeepsTheRe
   std::map<int, std::vector<int>> readers;
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const SettingField& f = model.fields[i];
-    const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+    const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
     for (int a : CoveredAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
                                   f.record)) {
       readers[a].push_back(static_cast<int>(i));
@@ -189,7 +189,7 @@ TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack)
   CloneImage odd = original;
   const int index = model.Find("channels.03.name");
   const SettingField& f = model.fields[index];
-  const ScreenField& field = def.screens[f.code - kFirstScreenCode + 1].fields[f.field];
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
   const int address = ResolveField(def.field_table, f.code, field.field_kind, f.record).address;
   odd.bytes[address + 7] = 0x00;
   const std::string text = Export(odd);
@@ -267,7 +267,7 @@ TEST(SettingsText, CompareListsDifferingFieldsAndCountsTheBytesNoFieldShows) {
   // Channel 5's tones are OFF; the tone they keep changes.
   ASSERT_EQ(Trim(FieldValue(model, def, b, model.Find("channels.05.rx-tone"))), "OFF");
   const SettingField& tone = model.fields[model.Find("channels.05.rx-tone")];
-  const ScreenField& field = def.screens[tone.code - 60].fields[tone.field];
+  const ScreenField& field = def.screens[ScreenOf(tone.code)].fields[tone.field];
   b.bytes[ResolveField(def.field_table, tone.code, field.field_kind, tone.record).address + 1] ^= 1;
   const Comparison c = CompareImages(model, def, false, a, b);
   ASSERT_EQ(c.fields.size(), 1u);
