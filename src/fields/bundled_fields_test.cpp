@@ -274,7 +274,9 @@ TEST(BundledDefinition, EveryValueHasItsFactsAndParsesBackFromWhatItShows) {
   EXPECT_EQ(facts[36], "1 to 24");
   EXPECT_EQ(facts[6], "0 to 2.55 in steps of 0.01");
   EXPECT_EQ(facts[79], "one of 2 items");
-  EXPECT_EQ(facts[72], "OFF or one of 50 tones, 67.0 to 254.1 Hz, or a DCS code 000N to 777I");
+  EXPECT_EQ(facts[72], "OFF, 50 tones 67.0 to 254.1 Hz, DCS codes 000N to 777I");
+  // The help box holds a line of 62 characters.
+  for (const auto& [kind, text] : facts) EXPECT_LE(text.size(), 62u) << kind << ": " << text;
 }
 
 }  // namespace
