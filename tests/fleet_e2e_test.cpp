@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,9 +227,9 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
 
 TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) {
   WriteFile("fleet.csv", "unit\nA-01\n");
-  // The next radio comes once the port has seen the first gone (a second
-  // time-out after the write's).
-  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=6000"});
+  // The next radio comes at once: the port takes it for a new one by its
+  // identity, without waiting to see the cable empty.
+  std::string port = StartBench("R1:unplug,R2", "a", {"--fast", "--bench-pause=100"});
   std::string out;
   ASSERT_EQ(RunCommand(FleetCommand(port), &out), 0) << out;
   auto journal = Journal();
@@ -360,8 +361,7 @@ TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
   } cases[] = {
       {"unit,unit\nA-01,A-02\n", {":1: a second \"unit\" column"}},
       {"unit,code-table.01.code,no.such.key\nA-01,10011,1\nA-02,XYZ,\n",
-       {":1: column 3 (no.such.key): unknown key",
-        ":3: code-table.01.code: \"XYZ\" refused: "}},
+       {":1: column 3 (no.such.key): unknown key", ":3: code-table.01.code: \"XYZ\" refused: "}},
   };
   std::string port = StartBench("R1", "a");
   for (const Case& c : cases) {
@@ -374,6 +374,133 @@ TEST_F(FleetE2e, ManifestFaultsStopTheJobBeforeAnyRadio) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/fleet.journal"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
+}
+
+TEST_F(FleetE2e, TwoJobsOnOneLedgerShareTheUnitsAndProgramEachOnce) {
+  std::string manifest = "unit\n";
+  for (int n = 1; n <= 6; ++n) manifest += "A-0" + std::to_string(n) + "\n";
+  WriteFile("fleet.csv", manifest);
+  std::string port_a = StartBench("R1,R2,R3", "a");
+  std::string port_b = StartBench("R4,R5,R6", "b");
+  ChildProcess first;
+  ChildProcess second;
+  ASSERT_EQ(StartChild(FleetArgs(port_a), first), 0);
+  ASSERT_EQ(StartChild(FleetArgs(port_b), second), 0);
+  std::string line;
+  while (ReadChildLine(first, line, 60000)) {
+  }
+  while (ReadChildLine(second, line, 60000)) {
+  }
+  EXPECT_EQ(WaitChild(first), 0);
+  EXPECT_EQ(WaitChild(second), 0);
+  std::map<std::string, int> programmed;
+  for (const auto& row : Journal()) {
+    EXPECT_EQ(row[5], "ok");
+    ++programmed[row[2]];
+  }
+  EXPECT_EQ(programmed.size(), 6u);
+  for (const auto& [unit, times] : programmed) EXPECT_EQ(times, 1) << unit;
+}
+
+struct KillCase {
+  const char* name;
+  const char* kill_at;  // the event line after which the job is killed
+  bool part_written;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FleetKillE2e : public FleetE2e, public ::testing::WithParamInterface<KillCase> {};
+
+// A job killed at any moment leaves a ledger that names the radio it was
+// writing; nothing it did counts as done, and a restart programs the unit.
+TEST_P(FleetKillE2e, AKilledJobLeavesTheRadioNamedAndARestartProgramsItsUnit) {
+  const KillCase& c = GetParam();
+  WriteFile("fleet.csv", "unit\nA-01\n");
+  std::string slow = StartBench("R1", "a", {});  // at the line rate
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(slow), job), 0);
+  ASSERT_TRUE(ReadUntil(
+      job, [&](const std::string& line) { return line.find(c.kill_at) != std::string::npos; }));
+  kill(job.pid, SIGKILL);
+  WaitChild(job);
+  std::string program = ShellQuote(LMR_PROGRAM);
+  std::string status;
+  EXPECT_EQ(RunCommand(program + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"), &status), 1);
+  EXPECT_NE(status.find("A-01  failed"), std::string::npos) << status;
+  EXPECT_NE(status.find("interrupted: the radio's state is unknown"), std::string::npos) << status;
+  EXPECT_EQ(status.find("may hold part of an image") != std::string::npos, c.part_written)
+      << status;
+
+  std::string fast = StartBench("R2", "b");
+  std::string out;
+  ASSERT_EQ(RunCommand(FleetCommand(fast), &out), 0) << out;
+  std::string csv;
+  EXPECT_EQ(
+      RunCommand(program + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv") + " --csv", &csv),
+      0);
+  std::vector<std::string> rows = LinesOf(csv);
+  ASSERT_EQ(rows.size(), 3u) << status;
+  EXPECT_NE(rows[1].find(slow + ",A-01,N,R1,interrupted: the radio's state is unknown"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(rows[2].find(fast + ",A-01,N,R2,ok"), std::string::npos) << csv;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, FleetKillE2e,
+                         ::testing::Values(KillCase{"backup", ": A-01: backup", false},
+                                           KillCase{"writing", ": A-01: writing", true},
+                                           KillCase{"verifying", ": A-01: verifying", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a job reads and writes is the file it names: never a case twin, never
+// through a link, never a pipe that would hold it up.
+TEST_F(FleetE2e, RecordsAreOpenedByTheirExactNamesAndOnlyWhenPlainFiles) {
+  WriteFile("Fleet.csv", "unit\nA-01\n");
+  std::string port = StartBench("R1", "a");
+  std::string program = ShellQuote(LMR_PROGRAM);
+  auto run = [&](const std::string& extra, std::string& out) {
+    return RunCommand(program + " --fleet=" + ShellQuote(dir_ + "/Fleet.csv") + " " +
+                          ShellQuote(kTemplate) + " --ports=" + port + extra + " 2>&1",
+                      &out);
+  };
+  std::string elsewhere = dir_ + "/elsewhere";
+  WriteFile("elsewhere", "x");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string extra;
+    const char* says;
+  } cases[] = {
+      {"ledger link", [&] { std::filesystem::create_symlink(elsewhere, dir_ + "/Fleet.ledger"); },
+       "", "the ledger "},
+      {"journal pipe", [&] { mkfifo((dir_ + "/pipe.journal").c_str(), 0600); },
+       " --journal=" + dir_ + "/pipe.journal", "a named pipe"},
+      {"old journal pipe", [&] { mkfifo((dir_ + "/Fleet.journal").c_str(), 0600); }, "",
+       "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    c.plant();
+    std::string out;
+    EXPECT_EQ(run(c.extra, out), 2) << c.name << ": " << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.name << ": " << out;
+    std::filesystem::remove(dir_ + "/Fleet.ledger");
+    std::filesystem::remove(dir_ + "/Fleet.journal");
+  }
+  EXPECT_EQ(ReadFile(elsewhere), "x");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/1.cln"));  // no radio was touched
+
+  // A journal of another job whose name differs only in case is not this
+  // job's: every unit is still to do.
+  WriteFile("FLEET.journal",
+            "time,port,unit,identity,result,sha256,backup\n"
+            "2026-01-01T00:00:00Z,/dev/old,A-01,NOLD,ok,,\n");
+  std::string out;
+  EXPECT_EQ(run("", out), 0) << out;
+  EXPECT_EQ(out.find("nothing left to program"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a/1.cln"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -29,18 +28,10 @@ std::string RowsAboveStatus(const std::string& screen, int count) {
 
 TEST(ScreenMessages, ALongFailureIsShownWholeUntilTheNextKey) {
   TempDir dir;
-  ChildProcess sim;
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--fault=echo-no-reply",
-                        LMR_SOURCE_DIR "/examples/site-b-uhf.cln"},
-                       sim),
-            0);
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { StopChild(child); }
-  } stop{sim};
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
-  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 80, 25);
+  SimulatedRadio radio(
+      {"--fast", "--fault=echo-no-reply", LMR_SOURCE_DIR "/examples/site-b-uhf.cln"});
+  ASSERT_FALSE(radio.port().empty());
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(radio.port()), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"s"});

@@ -7,6 +7,7 @@
 #include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
@@ -75,11 +76,8 @@ bool TakeBack(EditContext& ctx, Editor& editor, bool redo, std::string& current_
     Refuse(ctx.ui, redo ? "nothing to redo" : "nothing to undo");
     return true;
   }
-  Say(ctx, current_file, (redo ? "redone: " : "undone: ") + step->what);
-  const std::string notice = ctx.ui.notice;
   const bool here = GoTo(ctx, editor, step->place);
-  ctx.ui.notice = notice;  // the page rebuilt shows its own status first
-  ShowStatus(ctx.ui, "");
+  Say(ctx, current_file, (redo ? "redone: " : "undone: ") + step->what);
   return here;
 }
 
@@ -119,6 +117,8 @@ void ShowLine(Ui& ui, const Screen& screen, const ScreenView& view, const PageLi
 bool Confirm(Ui& ui, const std::string& question) {
   ui.notice = question + "  Y yes  N no";
   ShowStatus(ui, "");
+  const ScreenLayer layer(ui, "Y yes  N, Enter or any other key: no",
+                          [&ui] { ShowStatus(ui, ""); });
   const bool yes = ReadKeyToken(ui) == "Y";
   ui.notice.clear();
   return yes;
@@ -141,8 +141,12 @@ void Find(EditContext& ctx, Editor& editor, int code, const std::string& current
   KeyCode key;
   const std::string prompt = "Find: ";
   const int col = static_cast<int>(prompt.size()) + 1;
-  d.SetPlainColour();
-  d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  auto paint = [&d, &prompt] {
+    d.SetPlainColour();
+    d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  };
+  paint();
+  const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint);
   do {
     d.SetPlainColour();
     d.MoveTo(d.rows, col);
@@ -256,10 +260,13 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
   const ScreenView& view = editor.views[ScreenOf(code)];
   const int record = RecordOf(screen, view.current_line);
   const std::string name = FieldName(screen, editor.page, view.current_field);
-  const auto [first_line, last_line] = MarkedLines(editor, code);
-  if (first_line == 0 || first_line == last_line || before.bytes == ctx.image.bytes) {
+  auto this_line_only = [&] {
     RecordStep(editor.history, before, ctx.image,
                name + " on " + LinesText(ctx.def, code, record, record), Here(editor, code));
+  };
+  const auto [first_line, last_line] = MarkedLines(editor, code);
+  if (first_line == 0 || first_line == last_line || before.bytes == ctx.image.bytes) {
+    this_line_only();
     return;
   }
   const ScreenField& field = screen.fields[view.current_field - 1];
@@ -273,8 +280,7 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
   EndMark(ctx.ui, editor);
   ShowLine(ctx.ui, screen, view, editor.page);
   if (!Confirm(ctx.ui, "set " + name + " to " + value + " on " + lines + "?")) {
-    RecordStep(editor.history, before, ctx.image,
-               name + " on " + LinesText(ctx.def, code, record, record), Here(editor, code));
+    this_line_only();
     return;
   }
   std::vector<int> records;

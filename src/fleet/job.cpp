@@ -15,6 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kInHandRetry = std::chrono::milliseconds(1000);
+// How often the units other jobs on the ledger have done are taken in.
+constexpr auto kRefresh = std::chrono::milliseconds(1000);
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -38,6 +40,27 @@ bool EveryUnitDone(const FleetJob& job) {
     if (unit != UnitProgress::Done) return false;
   }
   return true;
+}
+
+// Takes in the units other jobs on the ledger have done meanwhile.
+void RefreshUnits(FleetJob& job) {
+  std::vector<LedgerUnit> units;
+  std::vector<Attempt> attempts;
+  std::string error;
+  if (job.plan.ledger->ReadJob(units, attempts, error) != 0) return;
+  std::vector<LedgerUnit> manifest;
+  for (const ManifestUnit& unit : job.plan.manifest.units) manifest.push_back({unit.name, ""});
+  std::vector<UnitStanding> standings = UnitStandings(manifest, attempts, job.plan.bench, NowMs());
+  {
+    std::lock_guard lock(job.mutex);
+    for (size_t i = 0; i < standings.size() && i < job.units.size(); ++i) {
+      if (standings[i].state == UnitState::Done && job.units[i] != UnitProgress::Done) {
+        job.units[i] = UnitProgress::Done;
+        job.dirty = true;
+      }
+    }
+  }
+  job.changed.notify_all();
 }
 
 }  // namespace
@@ -233,6 +256,7 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
   // signal cannot wake the workers itself, and a redraw a block would cost
   // more than it shows.
   Clock::time_point renewed = Clock::now();
+  Clock::time_point refreshed = Clock::now();
   for (;;) {
     bool finished = false;
     bool renew = false;
@@ -266,6 +290,10 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
                                        error) != 0) {
         LedgerFailed(job, error);
       }
+    }
+    if (!finished && Clock::now() - refreshed >= kRefresh) {
+      refreshed = Clock::now();
+      RefreshUnits(job);
     }
     redraw(job);
     if (finished) break;

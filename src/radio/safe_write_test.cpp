@@ -181,15 +181,32 @@ TEST_F(RadioWriteTest, AReadOutWithoutABlockStopsTheBackupAndFailsTheReadBack) {
 }
 
 TEST_F(RadioWriteTest, ABackupDirectoryThatCannotTakeTheFileStopsBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"a file", [](const fs::path& d) { std::ofstream(d) << "not a directory"; }, ""},
+      {"open to others",
+       [](const fs::path& d) {
+         fs::create_directory(d);
+         fs::permissions(d, fs::perms::all);
+       },
+       ": others can write to it"},
+  };
   Connect();
-  std::ofstream(dir_ / "backups") << "a file where the directory should be";
-  WriteOutcome outcome = Write();
-  EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.phase, RadioPhase::Backup);
-  EXPECT_NE(outcome.failure.find("cannot keep the backup in " + options_.backup_dir),
-            std::string::npos)
-      << outcome.failure;
-  EXPECT_EQ(Requests(), std::vector<std::string>{"E0"});
+  for (const Case& c : cases) {
+    options_.backup_dir = (dir_ / c.name).string();
+    c.make(options_.backup_dir);
+    WriteOutcome outcome = Write();
+    EXPECT_NE(outcome.result, 0);
+    EXPECT_EQ(outcome.phase, RadioPhase::Backup);
+    EXPECT_NE(outcome.failure.find("cannot keep the backup in " + options_.backup_dir + c.why),
+              std::string::npos)
+        << outcome.failure;
+    EXPECT_NE(outcome.failure.find("; nothing was sent"), std::string::npos) << outcome.failure;
+    EXPECT_EQ(Requests().back(), "E0") << c.name;  // nothing after the identity
+  }
 }
 
 TEST_F(RadioWriteTest, CancellingTheBackupSendsNothingAndSavesNothing) {

@@ -1,5 +1,6 @@
 #include "startup/radio_batch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,8 +60,8 @@ int CheckOutputPlace(const std::string& file) {
   std::filesystem::path dir = std::filesystem::path(file).parent_path();
   int err = CheckWritableDirectory(dir.empty() ? "." : dir.string());
   if (err == 0) return 0;
-  return Fail("cannot save " + file + ": " + ErrorSentence(ErrorFromErrno(err)) +
-              "; nothing was read");
+  int code = err == ENOENT ? kErrPathNotFound : ErrorFromErrno(err);
+  return Fail("cannot save " + file + ": " + ErrorSentence(code) + "; nothing was read");
 }
 
 }  // namespace

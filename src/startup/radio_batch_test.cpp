@@ -124,6 +124,36 @@ TEST_F(BatchTest, IdentifyPrintsTheRadiosIdentity) {
             "Name: VAN 12\nType: j\nOption: OPT-B\nVersion: 1.1\n");
 }
 
+// The places a command writes to are checked before the radio is asked
+// anything: with no radio on the port, the place is what is reported.
+TEST_F(BatchTest, AnOutputPlaceThatCannotTakeTheFileIsReportedBeforeAnyTransfer) {
+  std::filesystem::create_directory(dir_ / "open");
+  std::filesystem::permissions(dir_ / "open", std::filesystem::perms::all);
+  std::string good = (dir_ / "send.cln").string();
+  ASSERT_EQ(SaveCloneFile(image_, good, kTestModel, "0001", ""), 0);
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    const char* expected;
+  } cases[] = {
+      {"read", [&] { return RunReadBatch(def_, settings_, (dir_ / "no/such/x.cln").string()); },
+       "no/such/x.cln: no such directory"},
+      {"write",
+       [&] {
+         settings_.backup_dir = (dir_ / "open").string();
+         return RunWriteBatch(def_, settings_, good);
+       },
+       "open: others can write to it"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.run(), 1) << c.name;
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    EXPECT_EQ(err.find("ttyNONE"), std::string::npos) << err;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> sim;  // empty: no simulator, COM1 (missing) is used
