@@ -224,7 +224,9 @@ TEST(ChannelCsv, SkipWattsAndLongNamesAsTheCommonProgrammerWritesThem) {
     CloneImage image = SourceImage("examples/fleet-dispatch.cln");
     const CloneImage before = image;
     EXPECT_EQ(Import(image, std::string(header) + c.rows), c.refused) << c.rows;
-    if (*c.refused) EXPECT_EQ(image.bytes, before.bytes) << c.rows;
+    if (*c.refused) {
+      EXPECT_EQ(image.bytes, before.bytes) << c.rows;
+    }
     for (const auto& [key, value] : c.values) EXPECT_EQ(Value(image, key), value) << c.rows;
   }
 }
