@@ -198,7 +198,7 @@ int RunScreen(Program& p, const std::string& definition_text) {
   ShowScreen(ui, p.def, p.image, p.editor, kFirstScreenCode);
   p.image.clean = true;
   RunMainLoop(p);
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
   ui.display.PrintAt(ui.display.rows, 1, std::string(ui.display.cols, ' '));
   ui.display.MoveTo(ui.display.rows - 1, 1);
   Refresh(ui);
