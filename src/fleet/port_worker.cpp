@@ -234,7 +234,9 @@ struct Worker {
   }
 
   void Run() {
-    if (!Open() && session.detail.error == kErrDeviceUnavailable) {
+    // A port another program holds, or no serial port at all, is left out.
+    int why = Open() ? 0 : session.detail.error;
+    if (why == kErrPortBusy || why == kErrNotSerialPort) {
       ShowPort(job, port, PortPhase::Unavailable, "", session.failure, session.failure);
       return;
     }

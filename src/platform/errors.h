@@ -45,6 +45,8 @@ enum ErrorNumber : int {
   kErrCrossDevice = 108,
   kErrNameLoop = 109,
   kErrIsLink = 110,  // a symbolic link where none is followed
+  kErrPortBusy = 111,       // a serial port another program holds
+  kErrNotSerialPort = 112,  // a device or file that is no serial port
 };
 
 // errno to error number, in one table.
