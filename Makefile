@@ -26,7 +26,8 @@ bench:
 # seeds; what it finds new stays in build-fuzz/corpus, a failing input in
 # build-fuzz/NAME-crash-*.
 FUZZ_SECONDS ?= 60
-FUZZ_HARNESSES = definition clone_file receive format typed_entry edit_screen
+FUZZ_HARNESSES = definition clone_file receive format typed_entry edit_screen settings_text \
+                 channel_csv diff
 
 fuzz:
 	@command -v clang++ >/dev/null || (apt-get update -qq && apt-get install -y -qq clang)

@@ -1,55 +1,45 @@
 #!/bin/sh
-# The settings commands as whole processes: "--export" of the default image,
-# "--import" of an example's export into a copy of the default image (seven
-# channels and the radio name change), and "--diff" of the two examples. Mean wall time
-# over many runs and the peak resident memory of one run each.
+# The settings commands as whole processes against the process's own floor,
+# "lmrconfig --version", side by side in one run of bench/startup/spawn_timer:
+# "--import" of the default image's export (every line, into a copy of the
+# default image), "--import" of an example's export (seven channels and the
+# radio name change each run), "--export" and "--diff" of the two examples.
+# Fails when a command takes more than LIMIT (default 1.3) times the floor;
+# then prints the peak resident memory of one run each.
 # Usage: bench/settings_bench.sh [RELEASE_BUILD_DIR]   (default build-settings-rel)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-settings-rel}
+runs=${RUNS:-200}
+limit=${LIMIT:-1.3}
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target lmrconfig -j8 >/dev/null
 prog=$build/lmrconfig
-runs=${RUNS:-200}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+c++ -std=c++20 -O2 -o "$work/spawn_timer" "$src/bench/startup/spawn_timer.cpp"
 cd "$work"
-"$prog" --export "$src/examples/site-b-uhf.cln" > example.txt
+a=$src/examples/fleet-dispatch.cln
+b=$src/examples/site-b-uhf.cln
+"$prog" --export "$src/data/lmrconfig.INI" > default.txt
+"$prog" --export "$b" > example.txt
+cp "$src/data/lmrconfig.INI" default.cln
 cp "$src/data/lmrconfig.INI" target.cln
+echo "default image export: $(wc -l < default.txt) lines"
 
-# Each import starts from the default image again, so every run changes the
-# same fields.
-export_cmd="$prog --export"
-import_cmd="sh -c 'cp $src/data/lmrconfig.INI target.cln && $prog --import example.txt target.cln'"
-diff_cmd="$prog --diff $src/examples/fleet-dispatch.cln $src/examples/site-b-uhf.cln"
-copy_cmd="cp $src/data/lmrconfig.INI target.cln"
+# The example's import changes target.cln; the odd runs take it back to the
+# default image, so every run changes the same fields.
+"$work/spawn_timer" "$runs" "$limit" \
+  "floor|$prog --version" "--import (default)|$prog --import default.txt default.cln" \
+  "floor|$prog --version" "--diff A B|$prog --diff $a $b" \
+  "floor|$prog --version" "--export|$prog --export $a" \
+  "floor|$prog --version" "--import (example)|$prog --import example.txt target.cln" \
+  "floor|$prog --version" "--import (back)|$prog --import default.txt target.cln"
 
-mean_us() {
-  start=$(date +%s%N)
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    eval "$1" >/dev/null 2>&1 || true
-    i=$((i + 1))
-  done
-  end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000))
-}
-
-if command -v hyperfine >/dev/null 2>&1; then
-  hyperfine -N -i --warmup 10 --runs "$runs" "$export_cmd" "$diff_cmd"
-  hyperfine --warmup 10 --runs "$runs" --prepare "$copy_cmd" "$prog --import example.txt target.cln"
-else
-  # Each run includes the shell's fork and exec, so the figures are upper
-  # bounds; the import's figure has the copy of the start image taken out.
-  echo "export: $(mean_us "$export_cmd") us per run over $runs runs"
-  copy=$(mean_us "$copy_cmd")
-  both=$(mean_us "$copy_cmd && $prog --import example.txt target.cln")
-  echo "import: $((both - copy)) us per run over $runs runs ($(wc -l < example.txt) lines)"
-  echo "diff:   $(mean_us "$diff_cmd") us per run over $runs runs"
-fi
 peak() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p'
 }
 cp "$src/data/lmrconfig.INI" target.cln
-echo "peak memory (kB): export $(peak $prog --export), import $(peak $prog --import example.txt target.cln), diff $(peak $prog --diff "$src/examples/fleet-dispatch.cln" "$src/examples/site-b-uhf.cln")"
+echo "peak memory (kB): version $(peak "$prog" --version), export $(peak "$prog" --export)," \
+  "import $(peak "$prog" --import example.txt target.cln), diff $(peak "$prog" --diff "$a" "$b")"

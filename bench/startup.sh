@@ -3,7 +3,8 @@
 # program (bench/startup/floor.cpp, built here as the release build is) that
 # reads the same files. Each pair runs side by side in one run of
 # bench/startup/spawn_timer; the script fails when a command takes more than
-# LIMIT (default 1.3) times its floor.
+# LIMIT (default 1.3) times its floor. FLOOR_FLAGS are added to the floor's
+# compiler flags (FLOOR_FLAGS=-static-libstdc++ builds it as the front is).
 # Usage: bench/startup.sh [RELEASE_BUILD_DIR]   (default build)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,7 @@ cmake --build "$build" --target lmrconfig -j8 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -std=c++20 -O2 -o "$work/floor" "$src/bench/startup/floor.cpp"
+c++ -std=c++20 -O2 ${FLOOR_FLAGS:-} -o "$work/floor" "$src/bench/startup/floor.cpp"
 c++ -std=c++20 -O2 -o "$work/spawn_timer" "$src/bench/startup/spawn_timer.cpp"
 
 # An empty working directory: the default image comes from beside the binary.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "definition/definition.h"
+#include "image/clone_image.h"
 
 // A promise the program makes; a broken one stops the run with the input
 // kept, as a crash would.
@@ -29,6 +30,13 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 
 // The bundled definition, read once, adjusted as start-up does.
 const Definition& BundledDefinition();
+
+// The bundled definition as read, before the adjustments (what the settings
+// commands take).
+const Definition& BundledDefinitionAsRead();
+
+// A clone file of the source tree ("data/lmrconfig.INI", "examples/...").
+CloneImage SourceImage(const std::string& name);
 
 // A file in a directory of this process's own, with the given contents.
 const std::string& ScratchFile(std::string_view contents);

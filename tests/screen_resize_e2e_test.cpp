@@ -6,7 +6,6 @@
 #include <map>
 #include <sstream>
 
-#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -83,6 +82,13 @@ TEST_F(ScreenResize, EveryStateIsPaintedAsAFreshStartAtTheNewSize) {
       {"a menu", {{"Escape", "Screens"}}},
       {"a help box", {{"Right", "DISPATCH"}, {"F1", "inhibit the channel"}}},
       {"the file prompt", {{"Escape", "Screens"}, {"f", "Save file"}, {"s", "FILE: NONAME"}}},
+      {"the file list",
+       {{"Escape", "Screens"}, {"f", "Load file"}, {"l", "FILE: *.CLN"}, {"Enter", ".."}}},
+      {"a question",
+       {{"Right", "DISPATCH"},
+        {"Space", "NONAME.CLN *"},
+        {"Escape", "Screens"},
+        {"q", "will be lost"}}},
   };
   for (const auto& state : states) {
     SCOPED_TRACE(state.name);
@@ -108,16 +114,10 @@ TEST_F(ScreenResize, EveryStateIsPaintedAsAFreshStartAtTheNewSize) {
 // the menus it was started from stay painted, the status line keeps its
 // progress on the new last row, and the hint says how to stop it.
 TEST_F(ScreenResize, ATransferKeepsItsScreenAndItsProgress) {
-  ChildProcess sim;
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, LMR_SOURCE_DIR "/examples/site-b-uhf.cln"}, sim), 0);
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { StopChild(child); }
-  } stop{sim};
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
+  SimulatedRadio radio({LMR_SOURCE_DIR "/examples/site-b-uhf.cln"});
+  ASSERT_FALSE(radio.port().empty());
   const Steps radio_menu = {{"Escape", "Screens"}, {"r", "Identity"}};
-  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir_.path, 80, 25);
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(radio.port()), dir_.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   ASSERT_TRUE(s.Steps(radio_menu)) << s.Screen();
   s.Keys({"s"});

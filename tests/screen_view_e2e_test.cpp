@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "testing/child_process.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -81,17 +80,11 @@ TEST(ScreenView, TheUnsavedChangesMarkComesAndGoes) {
 // name made from the radio's name text, not the file loaded before.
 TEST(ScreenView, AfterAReceiveTheSaveProposesTheRadiosName) {
   TempDir dir;
-  ChildProcess sim;
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", LMR_SOURCE_DIR "/examples/site-b-uhf.cln"}, sim),
-            0);
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { StopChild(child); }
-  } stop{sim};
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
+  SimulatedRadio radio({"--fast", LMR_SOURCE_DIR "/examples/site-b-uhf.cln"});
+  ASSERT_FALSE(radio.port().empty());
   std::ofstream(dir.path + "/SITE_B_UHF.CLN") << "taken\n";
-  TmuxSession s(ShellQuote(LMR_PROGRAM) + " UNIT1 --com1=" + ShellQuote(port), dir.path, 80, 25);
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " UNIT1 --com1=" + ShellQuote(radio.port()), dir.path, 80,
+                25);
   ASSERT_TRUE(s.WaitForStatus("UNIT1.CLN")) << s.Screen();
   ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"r"});  // receive: the image is clean, so no question

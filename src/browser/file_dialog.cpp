@@ -29,12 +29,13 @@ bool IsPrintable(const KeyCode& key) {
 
 int FileDialog(Ui& ui, std::string& path) {
   bool browsed = false;
+  std::string label = "FILE: ";  // and the pattern while its files are listed
   // The prompt's frame; the line input shows the name in it.
-  auto frame = [&ui, &browsed] {
+  auto frame = [&ui, &browsed, &label] {
     ui.display.SetColour(7, 0);
     if (browsed) DrawBox(ui, 5, 10, 16, 46);  // the listing's frame under the prompt's
     DrawBox(ui, 5, 10, 2, 46);
-    ui.display.PrintAt(kFieldRow, 12, "FILE: ");
+    ui.display.PrintAt(kFieldRow, 12, label);
   };
   frame();
   const ScreenLayer layer(ui, "Enter takes the name  Esc back  * or ? in it: a list of the files",
@@ -70,11 +71,9 @@ int FileDialog(Ui& ui, std::string& path) {
       path = text;
       return 0;
     }
-    if (!browsed) {  // the prompt keeps its own frame above the listing
-      browsed = true;
-      frame();
-    }
-    ui.display.PrintAt(kFieldRow, 12, "FILE: " + LastChars(text, kFieldWidth));
+    browsed = true;  // the prompt keeps its own frame above the listing
+    label = "FILE: " + LastChars(text, kFieldWidth);
+    frame();
     ui.display.MoveTo(8, 13);
     text = BrowseFiles(ui, split.directory + split.name);
     cursor = static_cast<int>(text.size()) + 1;

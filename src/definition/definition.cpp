@@ -19,14 +19,14 @@ struct IntegerField {
 void ReadIntegers(ItemReader& r, const std::string& record, const std::string& suffix,
                   std::initializer_list<IntegerField> fields) {
   for (const IntegerField& f : fields) {
-    std::string what = record + " " + f.name + suffix;
+    const ItemName what(record, " ", f.name, suffix);
     *f.target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
   }
 }
 
 int16_t ReadIndexField(ItemReader& r, const std::string& record, const char* name,
                        const std::string& suffix, int lo, int hi) {
-  return ReadIndex(r, record + " " + name + suffix, lo, hi);
+  return ReadIndex(r, ItemName(record, " ", name, suffix), lo, hi);
 }
 
 void ReadMenu(ItemReader& r, int m, Menu& menu) {

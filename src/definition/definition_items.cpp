@@ -57,23 +57,22 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kShownTokenBytes = 32;
 
 // A text editor's UTF-8 mark at the start would become part of the first item.
-void CheckStart(const ItemReader& r, const std::string& what) {
+void CheckStart(const ItemReader& r, const ItemName& what) {
   if (r.pos == 0 && r.text.starts_with(kByteOrderMark)) {
-    Fault(r, 0, "a UTF-8 byte-order mark before " + what + "; save the file without it");
+    Fault(r, 0, "a UTF-8 byte-order mark before " + what.Text() + "; save the file without it");
   }
 }
 
-void StartItem(ItemReader& r, const std::string& what) {
+void StartItem(ItemReader& r, const ItemName& what) {
   CheckStart(r, what);
   SkipBlanksAndLineEnds(r);
-  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what);
+  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what.Text());
 }
 
 // A text item never holds a NUL byte; value was read from text at start.
-void CheckNoNul(const ItemReader& r, size_t start, std::string_view value,
-                const std::string& what) {
+void CheckNoNul(const ItemReader& r, size_t start, std::string_view value, const ItemName& what) {
   if (size_t nul = value.find('\0'); nul != std::string_view::npos) {
-    Fault(r, start + nul, "a NUL byte in " + what);
+    Fault(r, start + nul, "a NUL byte in " + what.Text());
   }
 }
 
@@ -82,6 +81,12 @@ std::string Found(std::string_view token) {
 }
 
 }  // namespace
+
+std::string ItemName::Text() const {
+  std::string text;
+  for (std::string_view part : parts_) text += part;
+  return text;
+}
 
 std::string ShownToken(std::string_view token) {
   std::string shown;
@@ -104,7 +109,7 @@ std::string ShownToken(std::string_view token) {
   return shown;
 }
 
-int16_t ReadInteger(ItemReader& r, const std::string& what) {
+int16_t ReadInteger(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
   size_t start = r.pos;
   while (!AtItemEnd(r, true)) ++r.pos;
@@ -114,7 +119,7 @@ int16_t ReadInteger(ItemReader& r, const std::string& what) {
   if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
   if (digits.empty() ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    Fault(r, start, "expected an integer for " + what + Found(token));
+    Fault(r, start, "expected an integer for " + what.Text() + Found(token));
   }
   int32_t value = 0;
   for (char c : digits) {
@@ -123,41 +128,42 @@ int16_t ReadInteger(ItemReader& r, const std::string& what) {
   }
   if (negative) value = -value;
   if (value < INT16_MIN || value > INT16_MAX) {
-    Fault(r, start, "expected an integer from -32768 to 32767 for " + what + Found(token));
+    Fault(r, start, "expected an integer from -32768 to 32767 for " + what.Text() + Found(token));
   }
   SkipSeparator(r);
   return static_cast<int16_t>(value);
 }
 
-int16_t ReadCount(ItemReader& r, const std::string& what) {
+int16_t ReadCount(ItemReader& r, const ItemName& what) {
   SkipBlanksAndLineEnds(r);
   size_t start = r.pos;
   int16_t value = ReadInteger(r, what);
   if (value < 1) {
-    Fault(r, start, "expected a count of at least 1 for " + what + Found(std::to_string(value)));
+    Fault(r, start,
+          "expected a count of at least 1 for " + what.Text() + Found(std::to_string(value)));
   }
   return value;
 }
 
-int16_t ReadIndex(ItemReader& r, const std::string& what, int lo, int hi) {
+int16_t ReadIndex(ItemReader& r, const ItemName& what, int lo, int hi) {
   SkipBlanksAndLineEnds(r);
   size_t start = r.pos;
   int16_t value = ReadInteger(r, what);
   if (value < lo || value > hi) {
     Fault(r, start,
           "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + " for " +
-              what + Found(std::to_string(value)));
+              what.Text() + Found(std::to_string(value)));
   }
   return value;
 }
 
-std::string ReadString(ItemReader& r, const std::string& what) {
+std::string ReadString(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
   std::string value;
   if (r.text[r.pos] == '"') {
     size_t close = r.text.find('"', r.pos + 1);
     if (close == std::string_view::npos) {
-      Fault(r, r.pos, "expected a closing double quote for " + what);
+      Fault(r, r.pos, "expected a closing double quote for " + what.Text());
     }
     value = r.text.substr(r.pos + 1, close - r.pos - 1);
     CheckNoNul(r, r.pos + 1, value, what);
@@ -173,14 +179,14 @@ std::string ReadString(ItemReader& r, const std::string& what) {
   return value;
 }
 
-std::string ReadFixed(ItemReader& r, int width, const std::string& what) {
+std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
   std::string value = ReadString(r, what);
   value.resize(static_cast<size_t>(width), ' ');
   return value;
 }
 
-std::string ReadLineItem(ItemReader& r, const std::string& what) {
-  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what);
+std::string ReadLineItem(ItemReader& r, const ItemName& what) {
+  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what.Text());
   CheckStart(r, what);
   size_t start = r.pos;
   while (r.pos < r.text.size() && LineEndLength(r) == 0) ++r.pos;

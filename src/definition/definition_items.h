@@ -11,6 +11,20 @@
 
 namespace lmr {
 
+// The name of an item for its faults ("ScreenField 2 Width of screen 1"):
+// its parts, joined only when a fault names it. The parts must outlive it.
+class ItemName {
+ public:
+  ItemName(const std::string& name) : parts_{name} {}  // a whole name
+  ItemName(const char* name) : parts_{name} {}         // a whole name
+  ItemName(std::string_view a, std::string_view b, std::string_view c, std::string_view d)
+      : parts_{a, b, c, d} {}
+  std::string Text() const;
+
+ private:
+  std::string_view parts_[4];
+};
+
 struct ItemReader {
   std::string_view text;
   std::string_view file_name;  // names the file in faults
@@ -19,16 +33,16 @@ struct ItemReader {
 
 // Every reader names the item it reads in `what` ("ScreenField 2 Width of
 // screen 1") and throws DefinitionFault when the item is missing or bad.
-int16_t ReadInteger(ItemReader& reader, const std::string& what);
+int16_t ReadInteger(ItemReader& reader, const ItemName& what);
 // An integer of at least 1.
-int16_t ReadCount(ItemReader& reader, const std::string& what);
+int16_t ReadCount(ItemReader& reader, const ItemName& what);
 // An integer from lo to hi: an index into another table of the file.
-int16_t ReadIndex(ItemReader& reader, const std::string& what, int lo, int hi);
+int16_t ReadIndex(ItemReader& reader, const ItemName& what, int lo, int hi);
 // Unquoted strings lose their trailing blanks: fixed-width items are padded
 // anyway, and texts that need blanks at the end are written quoted.
-std::string ReadString(ItemReader& reader, const std::string& what);
-std::string ReadFixed(ItemReader& reader, int width, const std::string& what);
-std::string ReadLineItem(ItemReader& reader, const std::string& what);
+std::string ReadString(ItemReader& reader, const ItemName& what);
+std::string ReadFixed(ItemReader& reader, int width, const ItemName& what);
+std::string ReadLineItem(ItemReader& reader, const ItemName& what);
 
 // A token of the file as a fault line shows it: bytes outside printable
 // ASCII as \xNN, quote and backslash escaped, cut after 32 bytes with the

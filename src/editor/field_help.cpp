@@ -127,6 +127,8 @@ std::vector<std::string> FieldHelp(const FieldKind& kind, std::string_view value
   lines.push_back("The screen");
   lines.push_back("  Arrows   move between fields (also Ctrl-E, Ctrl-X, Ctrl-S, Ctrl-D)");
   lines.push_back("  PgUp PgDn  a page up or down;  Home End  the first, the last line");
+  lines.push_back("  Ctrl-Z Ctrl-Y  undo, redo;  Ctrl-F  find a text (Ctrl-F Enter: the next)");
+  lines.push_back("  F3 mark lines (arrows extend)  F5 copy  F6 paste  F7 insert  F8 delete");
   lines.push_back("  Esc      the menu;  F1 or ?  this help (any key closes it)");
   return lines;
 }

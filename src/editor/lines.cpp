@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <set>
 
 #include "fields/field_kinds.h"
@@ -14,6 +13,7 @@ namespace lmr {
 namespace {
 
 constexpr int kShared = -1;
+constexpr int kNone = -2;
 
 // The line number (1-based) a number field holds, or 0 for none.
 int NumberOf(const CloneImage& image, const ResolvedField& f, const FieldKind& k) {
@@ -126,8 +126,14 @@ LineLayout LinesOf(const Definition& def, int code) {
   const int count = screen.header.line_count;
   const size_t fields = screen.fields.size();
   LineLayout layout{code, count, std::vector<std::vector<Bits>>(fields, std::vector<Bits>(count))};
-  std::map<std::pair<int, int>, int> owner;  // bit -> its record, or kShared
-  std::vector<bool> alike(fields, true);     // the same kind, with a rule, on every record
+  // Each image bit's record, or kShared; bits outside the image belong to none.
+  std::vector<int> owner(kImageSize * 8, kNone);
+  auto index = [](const std::pair<int, int>& bit) {
+    return bit.first >= 0 && bit.first < kImageSize && bit.second >= 0 && bit.second < 8
+               ? bit.first * 8 + bit.second
+               : -1;
+  };
+  std::vector<bool> alike(fields, true);  // the same kind, with a rule, on every record
   std::vector<std::vector<bool>> blocked(fields, std::vector<bool>(count));
   for (size_t f = 0; f < fields; ++f) {
     int first_kind = -1;
@@ -138,8 +144,13 @@ LineLayout LinesOf(const Definition& def, int code) {
       blocked[f][r] = rf.blocked;
       layout.bits[f][r] = CoveredBits(rf, r);
       for (const auto& bit : layout.bits[f][r]) {
-        auto [it, fresh] = owner.emplace(bit, r);
-        if (!fresh && it->second != r) it->second = kShared;
+        const int i = index(bit);
+        if (i < 0) continue;
+        if (owner[i] == kNone) {
+          owner[i] = r;
+        } else if (owner[i] != r) {
+          owner[i] = kShared;
+        }
       }
     }
   }
@@ -150,7 +161,10 @@ LineLayout LinesOf(const Definition& def, int code) {
         bits.clear();
         continue;
       }
-      std::erase_if(bits, [&](const auto& bit) { return owner[bit] != r; });
+      std::erase_if(bits, [&](const auto& bit) {
+        const int i = index(bit);
+        return i < 0 || owner[i] != r;
+      });
     }
   }
   return layout;

@@ -7,6 +7,7 @@
 #include "screen/codes.h"
 #include "screen/display.h"
 #include "screen/keys.h"
+#include "screen/layers.h"
 #include "screen/status.h"
 #include "widgets/widgets.h"
 
@@ -119,6 +120,8 @@ void ShowLine(Ui& ui, const Screen& screen, const ScreenView& view, const PageLi
 bool Confirm(Ui& ui, const std::string& question) {
   ui.notice = question + "  Y yes  N no";
   ShowStatus(ui, "");
+  const ScreenLayer layer(ui, "Y yes  N, Enter or any other key: no",
+                          [&ui] { ShowStatus(ui, ""); });
   const bool yes = ReadKeyToken(ui) == "Y";
   ui.notice.clear();
   return yes;
@@ -141,8 +144,12 @@ void Find(EditContext& ctx, Editor& editor, int code, const std::string& current
   KeyCode key;
   const std::string prompt = "Find: ";
   const int col = static_cast<int>(prompt.size()) + 1;
-  d.SetColour(7, 0);
-  d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  auto paint = [&d, &prompt] {
+    d.SetColour(7, 0);
+    d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
+  };
+  paint();
+  const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint);
   do {
     d.SetColour(7, 0);
     d.MoveTo(d.rows, col);

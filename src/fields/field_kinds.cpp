@@ -136,8 +136,11 @@ constexpr Table Build() {
   call.item_width = 3;
   set({103}, call);
   // Lists coded in bits.
-  set({40, 41, 42, 43, 44, 46, 67, 75, 76, 77, 84, 85, 86, 98, 108, 109, 122, 123, 125, 126, 134},
+  set({40, 41, 42, 43, 44, 46, 67, 76, 77, 84, 85, 86, 98, 108, 109, 122, 123, 125, 126, 134},
       List(kOffOn, 3));
+  FieldKind scan = List(kOffOn, 3);
+  scan.role = Role::kScanFlag;
+  set({75}, scan);
   FieldKind power = List("HighLow ", 4);
   power.role = Role::kPowerLevel;
   set({79}, power);

@@ -38,7 +38,8 @@ enum class Role {
   kOffset,             // the signed repeater offset
   kToneCode,           // a 5-tone code of up to seven digits
   kName,               // a free text (names, messages), some with an in-use flag
-  kPowerLevel,         // the transmit power level, a list
+  kPowerLevel,         // the transmit power level, a list, the highest first
+  kScanFlag,           // whether a channel is scanned: a list, off first, then on
   kNumber,             // a number: scaled value, count, entry number, call type
   kList,               // one item of a fixed list (switches, modes, key functions)
   kFlagRow,            // a row of on/off flags shown as digits

@@ -38,7 +38,7 @@ bool TakeDataLine(CloneImage& image, std::string_view line) {
 int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view model_code,
                   std::string_view model_version, char radio_type, const StatusSink& announce) {
   File file;
-  if (int err = OpenForReading(path, kMaxCloneFileBytes, file)) return err;
+  if (int err = OpenForReading(path, kCloneFileCap, file)) return err;
   if (announce) announce("Loading ...");
   // The file goes into a copy; the image changes only when all of it was accepted.
   CloneImage loaded = image;
@@ -97,6 +97,12 @@ int SaveEditedImage(const CloneImage& image, const std::string& path, std::strin
   CloneImage clean = image;
   NormalizeImage(clean, model_code);
   const FileHeader header = FileHeaderFields(clean, radio_type);
+  // A file that holds the image already is left as it is.
+  std::string now;
+  if (ReadWholeFile(path, now) == kErrNone &&
+      now == CloneFileText(clean, header.model, header.version, header.comment)) {
+    return kErrNone;
+  }
   return SaveCloneFile(clean, path, header.model, header.version, header.comment, announce);
 }
 

@@ -27,8 +27,9 @@ int SaveCloneFile(const CloneImage& image, const std::string& path, std::string_
 // Saves an image the program edited: the clean-up every save and send
 // applies (NormalizeImage: model code, marker, name text, the first channel
 // in use, the transfer flags) first, then the file with the header the
-// image gives. Backups and read-backs, which keep the radio's bytes as they
-// came, use SaveCloneFile.
+// image gives; a file that holds exactly that already is not written again.
+// Backups and read-backs, which keep the radio's bytes as they came, use
+// SaveCloneFile.
 int SaveEditedImage(const CloneImage& image, const std::string& path, std::string_view model_code,
                     char radio_type, const StatusSink& announce = {});
 

@@ -1,6 +1,7 @@
 #include "files/clone_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,13 @@ TEST_F(CloneFileTest, AnEditedImageIsSavedCleanedUp) {
   ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
   const FileHeader header = FileHeaderFields(want, 'N');
   EXPECT_EQ(Get(), CloneFileText(want, header.model, header.version, header.comment));
+  // Saved again unchanged, the file is not written: its inode stays.
+  struct stat before {};
+  ASSERT_EQ(stat(Path().c_str(), &before), 0);
+  ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(Path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(CloneFileTest, EveryFormatFaultGives78AndLeavesTheImage) {

@@ -135,7 +135,7 @@ TEST_F(DisplayTest, OnATerminalNoRowIsWiderThanItSoNothingWraps) {
     ShowPort(job, 0, PortPhase::Writing, "M\xC3\x9CLLER-\xE4\xB8\xAD\x1b[2J-LONG", "", "writing");
     ShowProgress(job, 0, 31, 63);
     ShowPort(job, 1, PortPhase::Failed, "CAR-02", reason, "CAR-02: " + reason);
-    job.stop = Stop::Finish;
+    job.stop = Stop::Finish;  // the longest head line
     std::string all;
     for (const std::string& row : RowsWritten(job, width)) {
       all += row + "\n";

@@ -14,7 +14,6 @@ namespace lmr {
 
 namespace {
 
-constexpr int64_t kMaxJournalBytes = 64 * 1024 * 1024;
 
 const std::vector<std::string> kColumns = {"time", "port",   "unit",   "type",
                                            "name", "result", "sha256", "backup"};
@@ -117,7 +116,7 @@ int ReadOldJournal(const std::string& path, std::vector<Attempt>& attempts,
                    std::vector<std::string>& errors) {
   attempts.clear();
   std::string text;
-  if (int err = ReadExactFile(path, text, kMaxJournalBytes); err != kErrNone) {
+  if (int err = ReadExactFile(path, text, kJournalCap); err != kErrNone) {
     if (err != kErrFileNotFound) {
       errors.push_back(path + ": cannot read the journal: " + ErrorSentence(err));
     }

@@ -38,15 +38,18 @@ enum ErrorNumber : int {
   kErrIsFifo = 101,
   kErrIsDevice = 102,
   kErrNotRegularFile = 103,
-  kErrFileTooLarge = 104,
+  kErrCloneFileTooLarge = 104,  // over the cap of its kind (SizeCap)
   kErrFileSizeLimit = 105,
   kErrQuotaExceeded = 106,
   kErrReadOnlyDisk = 107,
   kErrCrossDevice = 108,
   kErrNameLoop = 109,
-  kErrIsLink = 110,  // a symbolic link where none is followed
-  kErrPortBusy = 111,       // a serial port another program holds
-  kErrNotSerialPort = 112,  // a device or file that is no serial port
+  kErrDefinitionTooLarge = 110,
+  kErrTextFileTooLarge = 111,
+  kErrIsLink = 112,  // a symbolic link where none is followed
+  kErrJournalTooLarge = 113,
+  kErrPortBusy = 114,       // a serial port another program holds
+  kErrNotSerialPort = 115,  // a device or file that is no serial port
 };
 
 // errno to error number, in one table.

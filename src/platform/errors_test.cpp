@@ -56,15 +56,16 @@ TEST(ErrorFromErrno, EachMappedErrnoHasItsMessageAndWords) {
 TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
   std::set<std::string> seen;
   for (int code :
-       {kErrCancelled,      kErrInvalidArgument,  kErrOutOfMemory,    kErrDeviceTimeout,
-        kErrDeviceFault,    kErrOutOfPaper,       kErrBadFileNumber,  kErrFileNotFound,
-        kErrBadFileMode,    kErrFileAlreadyOpen,  kErrDeviceIo,       kErrDiskFull,
-        kErrReadPastEnd,    kErrBadFileName,      kErrTooManyFiles,   kErrDeviceUnavailable,
-        kErrBufferOverflow, kErrPermissionDenied, kErrDiskNotReady,   kErrMediaError,
-        kErrPathAccess,     kErrPathNotFound,     kErrTransferFailed, kErrCloneFileInvalid,
-        kErrIsFifo,         kErrIsDevice,         kErrNotRegularFile, kErrFileTooLarge,
-        kErrFileSizeLimit,  kErrQuotaExceeded,    kErrReadOnlyDisk,   kErrCrossDevice,
-        kErrNameLoop,       kErrIsLink,           kErrPortBusy,       kErrNotSerialPort}) {
+       {kErrCancelled,      kErrInvalidArgument,    kErrOutOfMemory,     kErrDeviceTimeout,
+        kErrDeviceFault,    kErrOutOfPaper,         kErrBadFileNumber,   kErrFileNotFound,
+        kErrBadFileMode,    kErrFileAlreadyOpen,    kErrDeviceIo,        kErrDiskFull,
+        kErrReadPastEnd,    kErrBadFileName,        kErrTooManyFiles,    kErrDeviceUnavailable,
+        kErrBufferOverflow, kErrPermissionDenied,   kErrDiskNotReady,    kErrMediaError,
+        kErrPathAccess,     kErrPathNotFound,       kErrTransferFailed,  kErrCloneFileInvalid,
+        kErrIsFifo,         kErrIsDevice,           kErrNotRegularFile,  kErrCloneFileTooLarge,
+        kErrFileSizeLimit,  kErrQuotaExceeded,      kErrReadOnlyDisk,    kErrCrossDevice,
+        kErrNameLoop,       kErrDefinitionTooLarge, kErrTextFileTooLarge,
+        kErrIsLink,         kErrJournalTooLarge,    kErrPortBusy,        kErrNotSerialPort}) {
     const std::string words = ErrorWords(code);
     EXPECT_EQ(words.find("error " + std::to_string(code)), std::string::npos) << code;
     EXPECT_LE(words.size(), 29u) << words;
@@ -80,11 +81,19 @@ TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
 TEST(ErrorWords, SentenceAddsWhatToDo) {
   EXPECT_EQ(ErrorSentence(kErrPathNotFound), "no such directory; create it or choose another");
   EXPECT_EQ(ErrorSentence(kErrCancelled), "cancelled");
-  // The caps the file reader applies name themselves.
-  const std::string clone_cap = std::to_string(kMaxCloneFileBytes >> 10) + " KB";
-  const std::string definition_cap = std::to_string(kMaxDefinitionBytes >> 20) + " MB";
-  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(clone_cap), std::string::npos);
-  EXPECT_NE(ErrorAdvice(kErrFileTooLarge).find(definition_cap), std::string::npos);
+  // Each cap names itself and its kind alone.
+  const struct {
+    SizeCap cap;
+    std::string says;
+  } caps[] = {{kCloneFileCap, "clone files are at most 64 KB"},
+              {kDefinitionCap, "definition files are at most 4 MB"},
+              {kTextFileCap, "settings, CSV and manifest files are at most 4 MB"}};
+  for (const auto& c : caps) {
+    const std::string size = c.cap.bytes >= (1 << 20) ? std::to_string(c.cap.bytes >> 20) + " MB"
+                                                      : std::to_string(c.cap.bytes >> 10) + " KB";
+    EXPECT_EQ(ErrorAdvice(c.cap.too_large).find(c.says), 0u) << ErrorAdvice(c.cap.too_large);
+    EXPECT_NE(c.says.find(size), std::string::npos) << c.says;
+  }
   EXPECT_EQ(ErrorWords(999), "error 999");
   EXPECT_EQ(MessageNumber(999), 999);
 }

@@ -164,7 +164,7 @@ int OpenFile(const std::string& name, std::string_view mode, File& file) {
   return kErrNone;
 }
 
-int OpenForReading(const std::string& name, int64_t max_bytes, File& file) {
+int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
   if (int err = OpenFile(name, "I", file)) return err;
   struct stat st;
   if (fstat(file.fd, &st) != 0) {
@@ -172,11 +172,12 @@ int OpenForReading(const std::string& name, int64_t max_bytes, File& file) {
     CloseFile(file);
     return err;
   }
-  if (max_bytes >= 0 && st.st_size > max_bytes) {
+  if (st.st_size > cap.bytes) {
     CloseFile(file);
-    return kErrFileTooLarge;
+    return cap.too_large;
   }
-  file.max_bytes = max_bytes;
+  file.max_bytes = cap.bytes;
+  file.too_large = cap.too_large;
   return kErrNone;
 }
 
@@ -189,7 +190,7 @@ int ReadChunk(File& file) {
   if (file.max_bytes >= 0) {
     // One byte past the cap tells a file that grew from one that ends there.
     int64_t room = file.max_bytes + 1 - file.bytes_read;
-    if (room <= 0) return kErrFileTooLarge;
+    if (room <= 0) return file.too_large;
     if (room < static_cast<int64_t>(want)) want = static_cast<size_t>(room);
   }
   for (;;) {
@@ -201,7 +202,7 @@ int ReadChunk(File& file) {
       return kErrNone;
     }
     file.bytes_read += got;
-    if (file.max_bytes >= 0 && file.bytes_read > file.max_bytes) return kErrFileTooLarge;
+    if (file.max_bytes >= 0 && file.bytes_read > file.max_bytes) return file.too_large;
     file.buffer.append(chunk, static_cast<size_t>(got));
     return kErrNone;
   }
@@ -280,26 +281,9 @@ int CloseFile(File& file) {
   return result;
 }
 
-int ReadExactFile(const std::string& name, std::string& contents, int64_t max_bytes) {
-  contents.clear();
-  int fd = OpenDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return errno == ELOOP ? kErrIsLink : LastError();
-  File file;
-  file.fd = fd;
-  file.path = name;
-  file.max_bytes = max_bytes;
-  struct stat st;
-  int err = fstat(fd, &st) == 0 ? RegularFileCause(st) : LastError();
-  if (err == kErrNone && max_bytes >= 0 && st.st_size > max_bytes) err = kErrFileTooLarge;
-  while (err == kErrNone && !file.at_end) err = ReadChunk(file);
-  if (err == kErrNone) contents = std::move(file.buffer);
-  return err;
-}
+namespace {
 
-int ReadWholeFile(const std::string& name, std::string& contents, int64_t max_bytes) {
-  contents.clear();
-  File file;
-  if (int err = OpenForReading(name, max_bytes, file)) return err;
+int ReadToEnd(File& file, std::string& contents) {
   while (!file.at_end) {
     if (int err = ReadChunk(file)) {
       contents.clear();
@@ -308,6 +292,39 @@ int ReadWholeFile(const std::string& name, std::string& contents, int64_t max_by
   }
   contents.swap(file.buffer);
   return CloseFile(file);
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& name, std::string& contents, const SizeCap& cap) {
+  contents.clear();
+  File file;
+  if (int err = OpenForReading(name, cap, file)) return err;
+  return ReadToEnd(file, contents);
+}
+
+int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap) {
+  contents.clear();
+  File file;
+  file.fd = dup(fd);
+  if (file.fd < 0) return LastError();
+  file.max_bytes = cap.bytes;
+  file.too_large = cap.too_large;
+  return ReadToEnd(file, contents);
+}
+
+int ReadExactFile(const std::string& name, std::string& contents, const SizeCap& cap) {
+  contents.clear();
+  File file;
+  file.fd = OpenDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (file.fd < 0) return errno == ELOOP ? kErrIsLink : LastError();
+  file.path = name;
+  file.max_bytes = cap.bytes;
+  file.too_large = cap.too_large;
+  struct stat st;
+  int err = fstat(file.fd, &st) == 0 ? RegularFileCause(st) : LastError();
+  if (err == kErrNone && st.st_size > cap.bytes) err = cap.too_large;
+  return err != kErrNone ? err : ReadToEnd(file, contents);
 }
 
 bool FileExists(const std::string& name) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace lmr {
 
 // An open file. Mode letters (first character, either case): "I" read,
@@ -19,6 +21,7 @@ struct File {
   size_t line_start = 0;   // first byte of buffer not yet returned
   size_t scanned = 0;      // bytes of buffer already searched for a line end
   int64_t max_bytes = -1;  // what ReadLine may read in all; negative: no cap
+  int too_large = 0;       // the error of a file over max_bytes
   int64_t bytes_read = 0;
   bool at_end = false;
   File() = default;
@@ -29,10 +32,17 @@ struct File {
   ~File();
 };
 
-// Size caps of the files read whole, far above any real one; ErrorAdvice
-// of kErrFileTooLarge names them.
-constexpr int64_t kMaxCloneFileBytes = 64 * 1024;
-constexpr int64_t kMaxDefinitionBytes = 4 * 1024 * 1024;
+// The size cap of a kind of file, far above any real one, and the error of a
+// file over it, whose advice names the cap.
+struct SizeCap {
+  int64_t bytes;
+  int too_large;
+};
+constexpr SizeCap kCloneFileCap{64 * 1024, kErrCloneFileTooLarge};
+constexpr SizeCap kDefinitionCap{4 * 1024 * 1024, kErrDefinitionTooLarge};
+// Settings, channel CSV, manifests.
+constexpr SizeCap kTextFileCap{4 * 1024 * 1024, kErrTextFileTooLarge};
+constexpr SizeCap kJournalCap{64 * 1024 * 1024, kErrJournalTooLarge};
 
 // Opens by mode letter; any other letter opens nothing and returns 0. Only
 // regular files open, and the open never blocks: a directory gives 75, a
@@ -41,9 +51,9 @@ constexpr int64_t kMaxDefinitionBytes = 4 * 1024 * 1024;
 // not exist as typed falls back to a file in the same directory whose name
 // matches ignoring case.
 int OpenFile(const std::string& name, std::string_view mode, File& file);
-// OpenFile "I" for a file of at most max_bytes (kErrFileTooLarge otherwise,
-// also when it grows while being read).
-int OpenForReading(const std::string& name, int64_t max_bytes, File& file);
+// OpenFile "I" for a file within cap (its error otherwise, also when it grows
+// while being read).
+int OpenForReading(const std::string& name, const SizeCap& cap, File& file);
 // Reads one line without its line end (CR LF or LF), in time linear in the
 // line's length. eof is set when no line was left to read.
 int ReadLine(File& file, std::string& line, bool& eof);
@@ -55,10 +65,12 @@ int CloseFile(File& file);
 // gives 24; a device that hangs up gives 57.
 int WriteAllTo(int fd, std::string_view data, int timeout_ms);
 
-// Reads a whole file of at most max_bytes (case-insensitive fallback as
-// OpenFile "I"); it is the definition file's reader.
+// Reads a whole file within cap (case-insensitive fallback as OpenFile "I").
 int ReadWholeFile(const std::string& name, std::string& contents,
-                  int64_t max_bytes = kMaxDefinitionBytes);
+                  const SizeCap& cap = kTextFileCap);
+// Reads what an open descriptor (standard input) gives until its end,
+// within cap as a file would be.
+int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap = kTextFileCap);
 // Writes a temporary file beside the target, flushes it to disk and renames
 // it over the target, keeping the target's permission bits. On failure the
 // target is untouched and no temporary file is left. Where the file system
@@ -75,7 +87,7 @@ int WriteFileAtomically(const std::string& name, std::string_view contents);
 int PlainFileState(const std::string& name, bool& exists);
 // Reads a whole file by its exact name, without following a link and
 // without blocking on a FIFO; 53 when it is not there.
-int ReadExactFile(const std::string& name, std::string& contents, int64_t max_bytes);
+int ReadExactFile(const std::string& name, std::string& contents, const SizeCap& cap);
 
 // Name as typed when it exists, else the case-insensitive match in the same
 // directory, else the name as typed.

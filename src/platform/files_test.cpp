@@ -117,9 +117,11 @@ TEST_F(FilesTest, OpenFileTakesOnlyRegularFiles) {
 TEST_F(FilesTest, SizeCapsRefuseLargerFiles) {
   Put("small", "abc\ndef\n");
   std::string text;
-  EXPECT_EQ(ReadWholeFile(Path("small"), text, 8), 0);
+  constexpr SizeCap k8{8, kErrTextFileTooLarge};
+  EXPECT_EQ(ReadWholeFile(Path("small"), text, k8), 0);
   EXPECT_EQ(text, "abc\ndef\n");
-  EXPECT_EQ(ReadWholeFile(Path("small"), text, 7), kErrFileTooLarge);
+  EXPECT_EQ(ReadWholeFile(Path("small"), text, SizeCap{7, kErrDefinitionTooLarge}),
+            kErrDefinitionTooLarge);
   EXPECT_EQ(text, "");
 
   // A sparse file of 100 MB is refused before anything is read.
@@ -129,16 +131,16 @@ TEST_F(FilesTest, SizeCapsRefuseLargerFiles) {
     ASSERT_EQ(ftruncate(big.fd, 100LL << 20), 0);
   }
   File file;
-  EXPECT_EQ(OpenForReading(Path("big"), kMaxCloneFileBytes, file), kErrFileTooLarge);
+  EXPECT_EQ(OpenForReading(Path("big"), kCloneFileCap, file), kErrCloneFileTooLarge);
   EXPECT_EQ(file.fd, -1);
-  EXPECT_EQ(ReadWholeFile(Path("big"), text), kErrFileTooLarge);
+  EXPECT_EQ(ReadWholeFile(Path("big"), text), kErrTextFileTooLarge);
 
   // A file that grows past its cap while it is read stops at the cap.
-  ASSERT_EQ(OpenForReading(Path("small"), 8, file), 0);
+  ASSERT_EQ(OpenForReading(Path("small"), k8, file), 0);
   { std::ofstream(Path("small"), std::ios::app) << "ghi\n"; }
   std::string line;
   bool eof = false;
-  EXPECT_EQ(ReadLine(file, line, eof), kErrFileTooLarge);
+  EXPECT_EQ(ReadLine(file, line, eof), kErrTextFileTooLarge);
 }
 
 TEST_F(FilesTest, ReadingFallsBackToNameIgnoringCase) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "image/conversions.h"
 #include "platform/errors.h"
@@ -31,15 +33,54 @@ std::string ErrorReason(const Ui& ui) {
   return "";
 }
 
-// A message that may need the whole row: the title gives way to it, and
-// what does not fit is cut. Like every status text it leaves the row's last
-// cell alone, so the status text that follows it covers all it wrote.
-void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
+// text in lines of at most width characters, broken between words (a word
+// longer than a line is broken where the line ends).
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string_view::npos) break;
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    while (!word.empty()) {
+      const size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + std::string(word);
+        word = {};
+      } else if (!line.empty()) {
+        lines.push_back(std::exchange(line, {}));
+      } else {
+        lines.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      }
+    }
+    at = end;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A message that may need the whole row: the title gives way to it. One too
+// long for the row is shown whole on the rows above it until the error is
+// cleared (the screen under them stays as it is), and the row keeps short.
+// Like every status text it leaves the row's last cell alone, so the status
+// text that follows it covers all it wrote.
+void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text, std::string_view short_form) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (bg > 8 && !ui.rich_display) bg -= 8;
+  ui.overflow.clear();
+  std::string_view line = text;
+  if (text.size() > static_cast<size_t>(d.cols - 1)) {
+    ui.overflow = WrapWords(text, static_cast<size_t>(d.cols - 2));
+    ui.overflow.resize(std::min<size_t>(ui.overflow.size(), d.rows - 1));
+    ui.overflow_attr = static_cast<uint8_t>(bg * 16 + fg);
+    line = short_form.substr(0, std::min<size_t>(short_form.size(), d.cols - 1));
+  }
   d.SetColour(fg, bg);
-  std::string_view line = text.substr(0, std::min<size_t>(text.size(), d.cols - 1));
   d.PrintAt(d.rows, 1, line);
   d.SetColour(7, 0);
   const int shown = static_cast<int>(line.size());
@@ -59,6 +100,7 @@ void ClearError(Ui& ui) {
   ui.error_code = 0;
   ui.error_reason.clear();
   ui.notice.clear();
+  ui.overflow.clear();
 }
 
 void SetError(Ui& ui, int code) {
@@ -70,12 +112,16 @@ void ShowStatus(Ui& ui, std::string_view text) {
   const CursorState saved = d.cursor;
   if (!ui.status_title.empty()) ui.status_text = text;
   if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
-    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
+    const std::string message = TrimRight(ErrorText(ui, ui.error_code));
+    ShowLongMessage(ui, 0, 15, message + " - " + ErrorReason(ui), message);
   } else if (ui.error_code > 0) {
+    ui.overflow.clear();
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
   } else if (!ui.notice.empty()) {
-    ShowLongMessage(ui, 7, 0, ui.notice);
+    const std::vector<std::string> lines = WrapWords(ui.notice, ui.display.cols - 5);
+    ShowLongMessage(ui, 7, 0, ui.notice, lines.empty() ? "" : lines[0] + " ...");
   } else {
+    ui.overflow.clear();
     ShowMessage(ui, 7, 0, text);
   }
   ShowTopHint(ui);

@@ -41,6 +41,65 @@ TEST_F(StatusFixture, FirstTextBecomesTheTitle) {
   EXPECT_EQ(ui.display.cursor.col, 9);
 }
 
+// A message too long for its row is never cut: the row keeps a short form,
+// and the whole is shown on the rows above it, broken between words, until
+// the error is cleared; the screen under those rows is left as it was.
+TEST_F(StatusFixture, AMessageTooLongForTheRowIsShownWholeAboveIt) {
+  const std::string reason =
+      "is it in clone mode? the cable echoes but the radio does not answer on /dev/ttyUSB0";
+  const struct {
+    const char* what;
+    int cols;
+    bool error;
+    std::string text;   // error_reason or notice
+    std::string whole;  // what the rows above say, joined
+    std::string row;    // the status line
+    size_t rows;        // rows above it
+  } cases[] = {
+      {"an error at 80 columns", 80, true, reason, "ERROR: File not found - " + reason,
+       "ERROR: File not found", 2},
+      {"an error at 132 columns", 132, true, reason, "", "ERROR: File not found - " + reason, 0},
+      {"a notice", 80, false,
+       "programmed and verified SITE-B1 (LMR-24) in 41.2 s, backup " + reason,
+       "programmed and verified SITE-B1 (LMR-24) in 41.2 s, backup " + reason,
+       "programmed and verified SITE-B1 (LMR-24) in 41.2 s, backup is it in clone ...", 2},
+      {"a word longer than a row", 80, false, std::string(100, 'w'),
+       std::string(78, 'w') + " " + std::string(22, 'w'), std::string(75, 'w') + " ...", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearError(ui);
+    ui.display.Resize(c.cols, 25);
+    ui.status_title = "TITLE";
+    for (int r = 1; r < 25; ++r) ui.display.PrintAt(r, 1, "page");
+    if (c.error) {
+      ui.error_code = 53;
+      ui.error_reason = c.text;
+    } else {
+      ui.notice = c.text;
+    }
+    ShowStatus(ui, "NONAME.CLN");
+    EXPECT_EQ(TrimRight(Row(25)).substr(0, c.row.size()), c.row);
+    Refresh(ui);
+    auto presented = [&](int row) {
+      std::string text;
+      for (int col = 0; col < c.cols; ++col)
+        text += static_cast<char>(console.Presented()[(row - 1) * c.cols + col].ch);
+      return TrimRight(text);
+    };
+    std::string whole;
+    for (int r = 25 - static_cast<int>(c.rows); r < 25; ++r) {
+      whole += (whole.empty() ? "" : " ") + presented(r).substr(1);
+    }
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(presented(24 - static_cast<int>(c.rows)), "page") << "the screen above stays";
+    EXPECT_EQ(Row(24), "page" + std::string(c.cols - 4, ' ')) << "screen memory is untouched";
+    ClearError(ui);
+    Refresh(ui);
+    EXPECT_EQ(presented(24), "page") << "the next key takes it away";
+  }
+}
+
 TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
   ShowStatus(ui, "TITLE");
   ui.error_code = 53;
@@ -50,11 +109,11 @@ TEST_F(StatusFixture, AReasonFollowsTheErrorAndANoticeReplacesTheText) {
   EXPECT_EQ(Row(25), text + std::string(80 - 5 - 1 - text.size(), ' ') + "TITLE ");
   EXPECT_EQ(ui.display.AttrAt(25, static_cast<int>(text.size())), 0xF0);
 
-  // The title gives way to a long reason, which is cut before the row's
-  // last cell, the one no status text writes.
-  ui.error_reason = std::string(60, 'r');
+  // The title gives way to a long reason, which leaves the row's last cell
+  // alone, the one no status text writes.
+  ui.error_reason = std::string(54, 'r');
   ShowStatus(ui, "NONAME.CLN");
-  EXPECT_EQ(Row(25), ("ERROR: File not found - " + std::string(60, 'r')).substr(0, 79) + " ");
+  EXPECT_EQ(Row(25), "ERROR: File not found - " + std::string(54, 'r') + "  ");
   // So the status text after it leaves nothing of it behind.
   const std::string plain = "NONAME.CLN" + std::string(80 - 10 - 5 - 1, ' ') + "TITLE ";
   ClearError(ui);

@@ -22,7 +22,22 @@ int ActiveCode(const Ui& ui) {
 void Refresh(Ui& ui) {
   if (ui.console == nullptr) return;
   const Display& d = ui.display;
-  ui.console->Present(d.cells, d.cols, d.rows, d.cursor);
+  if (ui.overflow.empty()) {
+    ui.console->Present(d.cells, d.cols, d.rows, d.cursor);
+    return;
+  }
+  // A long message over the screen, ending above the status line.
+  std::vector<Cell> cells = d.cells;
+  const int first = d.rows - static_cast<int>(ui.overflow.size());
+  for (size_t i = 0; i < ui.overflow.size(); ++i) {
+    const std::string line = " " + ui.overflow[i];
+    Cell* row = &cells[static_cast<size_t>(first - 1 + static_cast<int>(i)) * d.cols];
+    for (int c = 0; c < d.cols; ++c) {
+      row[c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '),
+                    ui.overflow_attr};
+    }
+  }
+  ui.console->Present(cells, d.cols, d.rows, d.cursor);
 }
 
 }  // namespace lmr

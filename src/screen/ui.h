@@ -37,6 +37,10 @@ struct Ui {
   std::string notice;
   std::string status_title;
   std::string status_text;  // the text ShowStatus was given last
+  // The whole of a status message too long for its row, in lines, shown in
+  // its colour on the rows above the status line until the error is cleared.
+  std::vector<std::string> overflow;
+  uint8_t overflow_attr = 0x07;
   std::string pending_key;  // a key read but not yet used; WaitKey gives it first
   const std::array<std::string, kMessageCount + 1>* messages = nullptr;
   std::string menu_path = "61";  // MenuPath

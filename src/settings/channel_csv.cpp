@@ -11,6 +11,7 @@
 #include "image/conversions.h"
 #include "platform/csv.h"
 #include "platform/text.h"
+#include "screen/codes.h"
 #include "settings/field_value.h"
 #include "settings/settings_text.h"
 
@@ -34,7 +35,8 @@ constexpr int64_t kUnitsPerMhz = 100000;  // frequencies are whole 10 Hz
 // One channel: the model index of each of its role fields, or -1.
 struct Channel {
   int record = 0;
-  int name = -1, receive = -1, transmit = -1, receive_tone = -1, transmit_tone = -1, power = -1;
+  int name = -1, receive = -1, transmit = -1, receive_tone = -1, transmit_tone = -1, power = -1,
+      scan = -1;
 };
 
 std::vector<Channel> Channels(const SettingsModel& model, bool reserve_mode) {
@@ -71,6 +73,9 @@ std::vector<Channel> Channels(const SettingsModel& model, bool reserve_mode) {
         break;
       case Role::kPowerLevel:
         c.power = index;
+        break;
+      case Role::kScanFlag:
+        c.scan = index;
         break;
       default:  // not a column of the channel list
         break;
@@ -146,6 +151,32 @@ std::string Value(const SettingsModel& model, const Definition& def, const Clone
   return index < 0 ? std::string() : Trim(LinkedValue(model, def, image, index));
 }
 
+ResolvedField Resolved(const SettingsModel& model, const Definition& def, int index) {
+  const SettingField& f = model.fields[index];
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
+  return ResolveField(def.field_table, f.code, field.field_kind, f.record);
+}
+
+// The items of a list field, in code order, blanks around them dropped.
+std::vector<std::string> Items(const SettingsModel& model, const Definition& def, int index) {
+  const ResolvedField r = Resolved(model, def, index);
+  const std::string_view list = ItemList(r.kind, def.radio_type);
+  const int width = KindOf(r.kind).item_width;
+  std::vector<std::string> items;
+  for (size_t at = 0; width > 0 && at + width <= list.size(); at += width) {
+    items.push_back(Trim(list.substr(at, width)));
+  }
+  return items;
+}
+
+// A power in watts ("5.0W", "0.5 W"), in milliwatts; nullopt for a level's name.
+std::optional<int64_t> Milliwatts(std::string_view cell) {
+  std::string t = ToUpper(Trim(cell));
+  if (t.size() < 2 || t.back() != 'W') return std::nullopt;
+  t.pop_back();
+  return ParseFixed(t, 3);
+}
+
 }  // namespace
 
 std::string ExportChannelCsv(const SettingsModel& model, const Definition& def, bool reserve_mode,
@@ -200,9 +231,11 @@ std::string ExportChannelCsv(const SettingsModel& model, const Definition& def, 
                          " fit no Tone mode of the layout; written as Cross");
     }
     const std::string name = c.name < 0 ? "" : FieldValue(model, def, image, c.name);
+    const bool skipped = c.scan >= 0 && ToUpper(Value(model, def, image, c.scan)) ==
+                                            ToUpper(Items(model, def, c.scan)[0]);
     out += CsvLine({location, ToUtf8(name), MhzText(*receive, 6), duplex, MhzText(offset, 6), mode,
-                    r_tone, c_tone, code, polarity, "FM", *receive % 500 == 0 ? "5.00" : "6.25", "",
-                    ToUtf8(Value(model, def, image, c.power)), ""});
+                    r_tone, c_tone, code, polarity, "FM", *receive % 500 == 0 ? "5.00" : "6.25",
+                    skipped ? "S" : "", ToUtf8(Value(model, def, image, c.power)), ""});
   }
   return out;
 }
@@ -235,9 +268,10 @@ struct RowEntry {
 
 }  // namespace
 
-bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool reserve_mode,
+bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const CsvImport& how,
                       CloneImage& image, std::string_view text, std::string_view source,
-                      std::vector<std::string>& refused) {
+                      std::vector<std::string>& refused, std::vector<std::string>* warnings) {
+  const bool reserve_mode = how.reserve_mode;
   const std::vector<CsvRecord> records = ParseCsv(StripBom(text), /*skip_comments=*/true);
   std::vector<std::pair<int, std::string>> faults;  // line, what
   auto refuse = [&](int line, const std::string& what) { faults.emplace_back(line, what); };
@@ -270,7 +304,18 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
     return report();
   }
 
+  // Watt values map onto the power levels by rank, the highest first.
+  std::vector<int64_t> watts;
+  for (size_t r = 1; r < records.size(); ++r) {
+    if (auto power = header.Cell(records[r], "Power")) {
+      if (auto mw = Milliwatts(*power)) watts.push_back(*mw);
+    }
+  }
+  std::sort(watts.rbegin(), watts.rend());
+  watts.erase(std::unique(watts.begin(), watts.end()), watts.end());
+
   std::vector<SettingLine> lines;
+  std::vector<std::string> cut;                 // warnings of the names cut
   std::map<std::string, RowEntry> by_key_line;  // "key@line" -> what it came from
   std::map<int, int> rows_of_channel;           // record -> line
   for (size_t r = 1; r < records.size(); ++r) {
@@ -313,7 +358,17 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
       entries.push_back({index, column, cell, std::move(value)});
     };
 
-    if (auto name = header.Text(row, "Name")) set(channel->name, "Name", *name, FromUtf8(*name));
+    if (auto name = header.Text(row, "Name")) {
+      std::string value = FromUtf8(*name);
+      const int length = channel->name < 0 ? 0 : Resolved(model, def, channel->name).length;
+      if (how.truncate_names && channel->name >= 0 && static_cast<int>(value.size()) > length) {
+        value.resize(length);
+        cut.push_back(std::string(source) + ":" + std::to_string(row.line) + ": " + where +
+                      "Name \"" + ToUtf8(FromUtf8(*name)) + "\" cut to \"" + ToUtf8(value) +
+                      "\" (the field holds " + std::to_string(length) + " characters)");
+      }
+      set(channel->name, "Name", *name, value);
+    }
     std::optional<int64_t> receive;
     if (auto freq = header.Cell(row, "Frequency")) {
       receive = ParseMhz(*freq);
@@ -391,7 +446,23 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
       if (!tx.empty()) set(channel->transmit_tone, "Tone", *mode, tx);
     }
     if (auto power = header.Cell(row, "Power"); power && !power->empty()) {
-      set(channel->power, "Power", *power, FromUtf8(*power));
+      std::string level = FromUtf8(*power);
+      if (auto mw = Milliwatts(*power); mw && channel->power >= 0) {
+        const std::vector<std::string> levels = Items(model, def, channel->power);
+        const size_t rank = std::find(watts.begin(), watts.end(), *mw) - watts.begin();
+        if (!levels.empty()) level = levels[std::min(rank, levels.size() - 1)];
+      }
+      set(channel->power, "Power", *power, level);
+    }
+    if (auto skip = header.Cell(row, "Skip")) {
+      if (channel->scan < 0 && !skip->empty()) {
+        fail("the channel has no scan flag for Skip");
+      } else if (channel->scan >= 0 && (skip->empty() || ToUpper(*skip) == "S")) {
+        const std::vector<std::string> items = Items(model, def, channel->scan);
+        if (items.size() >= 2) set(channel->scan, "Skip", *skip, items[skip->empty() ? 1 : 0]);
+      } else if (channel->scan >= 0) {
+        fail("Skip \"" + *skip + "\" is not S (scan off) or empty (scan on)");
+      }
     }
     if (bad) continue;
     for (RowEntry& e : entries) {
@@ -412,6 +483,7 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, bool re
     refuse(r.line, "location " + location + ": " + what + " refused: " + r.reason);
   }
   if (!faults.empty()) return report();
+  if (warnings) warnings->insert(warnings->end(), cut.begin(), cut.end());
   image = work;
   return true;
 }

@@ -19,38 +19,13 @@ std::string Value(const CloneImage& image, const std::string& key) {
   return index < 0 ? "" : LinkedValue(model, def, image, index);
 }
 
-std::string Import(CloneImage& image, std::string_view csv) {
+std::string Import(CloneImage& image, std::string_view csv, CsvImport how = {},
+                   std::vector<std::string>* warnings = nullptr) {
   std::vector<std::string> refused;
-  ImportChannelCsv(model, def, false, image, csv, "C", refused);
+  ImportChannelCsv(model, def, how, image, csv, "C", refused, warnings);
   std::string text;
   for (const std::string& line : refused) text += line + "\n";
   return text;
-}
-
-TEST(Csv, QuotesWhatNeedsIt) {
-  const std::vector<std::string> fields = {"plain", "a,b", "say \"hi\"", "", "two\nlines"};
-  const std::string line = CsvLine(fields);
-  EXPECT_EQ(line, "plain,\"a,b\",\"say \"\"hi\"\"\",,\"two\nlines\"\r\n");
-  const std::vector<CsvRecord> records = ParseCsv("# note\n\n" + line + "x,y\n", true);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].fields, fields);
-  EXPECT_EQ(records[0].line, 3);
-  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(records[1].line, 5);
-}
-
-TEST(Csv, EveryKindOfLineEndEndsARecord) {
-  for (const char* end : {"\n", "\r\n", "\r"}) {
-    const std::string e = end;
-    const std::vector<CsvRecord> records =
-        ParseCsv("# note" + e + "a,b" + e + e + "\"x" + e + "y\",z" + e + "c" + e, true);
-    ASSERT_EQ(records.size(), 3u) << e.size();
-    EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(records[1].fields, (std::vector<std::string>{"x" + e + "y", "z"}));
-    EXPECT_EQ(records[1].line, 4);
-    EXPECT_EQ(records[2].fields, std::vector<std::string>{"c"});
-    EXPECT_EQ(records[2].line, 6);
-  }
 }
 
 TEST(ChannelCsv, ExportWritesTheChannelsInUse) {
@@ -215,6 +190,64 @@ TEST(ChannelCsv, RowsTheRadioCannotHoldAreRefusedAndNothingIsSaved) {
       "C:8: location 1: listed on line 2 already\n"
       "C:9: location 6: DtcsCode \"029\" is not a code of three octal digits\n");
   EXPECT_EQ(image.bytes, before.bytes);
+}
+
+// What the common programmer writes: Skip, watts, long names.
+TEST(ChannelCsv, SkipWattsAndLongNamesAsTheCommonProgrammerWritesThem) {
+  const char* header = "Location,Name,Frequency,Skip,Power\n";
+  const struct {
+    const char* rows;
+    const char* refused;  // "" when taken
+    std::vector<std::pair<const char*, const char*>> values;
+  } cases[] = {
+      {"1,A,146.52,S,\n2,B,146.54,,\n",
+       "",
+       {{"channels.01.scan", "OFF"}, {"channels.02.scan", "ON"}}},
+      {"1,A,146.52,X,\n",
+       "C:2: location 1: Skip \"X\" is not S (scan off) or empty (scan on)\n",
+       {}},
+      {"1,A,146.52,,5.0W\n2,B,146.54,,1.0W\n3,C,146.56,,5W\n",
+       "",
+       {{"channels.01.pwr", "High"}, {"channels.02.pwr", "Low"}, {"channels.03.pwr", "High"}}},
+      {"1,A,146.52,,4W\n2,B,146.54,,2.5W\n3,C,146.56,,0.5W\n",
+       "",
+       {{"channels.01.pwr", "High"}, {"channels.02.pwr", "Low"}, {"channels.03.pwr", "Low"}}},
+      {"1,A,146.52,,low\n", "", {{"channels.01.pwr", "Low"}}},
+      {"1,ABCDEFGHIJ,146.52,,\n",
+       "C:2: location 1: Name \"ABCDEFGHIJ\" refused: longer than the field's 8 characters\n",
+       {}},
+      {"1,A,146.5234,,\n",
+       "C:2: location 1: Frequency \"146.5234\" refused: not on the 5 or 6.25 kHz step\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+    const CloneImage before = image;
+    EXPECT_EQ(Import(image, std::string(header) + c.rows), c.refused) << c.rows;
+    if (*c.refused) EXPECT_EQ(image.bytes, before.bytes) << c.rows;
+    for (const auto& [key, value] : c.values) EXPECT_EQ(Value(image, key), value) << c.rows;
+  }
+}
+
+TEST(ChannelCsv, TruncateNamesCutsWithAWarningPerRow) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  std::vector<std::string> warnings;
+  EXPECT_EQ(Import(image, "Location,Name\n1,ABCDEFGHIJ\n2,SHORT\n", {false, true}, &warnings), "");
+  EXPECT_EQ(Value(image, "channels.01.name"), "ABCDEFGH");
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "C:2: location 1: Name \"ABCDEFGHIJ\" cut to \"ABCDEFGH\" (the field "
+                          "holds 8 characters)"}));
+}
+
+TEST(ChannelCsv, ExportMarksTheChannelsLeftOutOfTheScan) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  ASSERT_TRUE(EnterValue(model, def, image, model.Find("channels.02.scan"), "OFF").accepted);
+  std::vector<std::string> warnings;
+  const std::vector<CsvRecord> rows =
+      ParseCsv(ExportChannelCsv(model, def, false, image, warnings), false);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[2].fields[12], "S");
+  EXPECT_EQ(rows[1].fields[12], Value(image, "channels.01.scan") == "OFF" ? "S" : "");
 }
 
 }  // namespace

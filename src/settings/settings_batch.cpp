@@ -60,17 +60,17 @@ bool ReadInput(const Definition& def, const std::string& name, std::string& text
     if (r != 0) Fail(ErrorLine(def, name, r));
     return r == 0;
   }
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-  if (std::ferror(stdin)) {
-    Fail(std::string("-: ") + std::strerror(errno));
-    return false;
-  }
-  return true;
+  const int r = ReadWholeStream(0, text);
+  if (r != 0) Fail(ErrorLine(def, "standard input", r));
+  return r == 0;
 }
 
-int WriteOutput(const std::string& text) {
+// text on standard output, or saved atomically as out.
+int WriteOutput(const Definition& def, const std::string& text, const std::string& out = "") {
+  if (!out.empty()) {
+    const int r = WriteFileAtomically(out, text);
+    return r == 0 ? 0 : Fail(ErrorLine(def, out, r));
+  }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 2;
@@ -90,12 +90,15 @@ int ReportRefusals(const std::string& source, const std::vector<Refusal>& refuse
 
 }  // namespace
 
-int RunExport(const Definition& def, const SettingsFiles& files, const std::string& file) {
+int RunExport(const Definition& def, const SettingsFiles& files, const std::string& file,
+              const std::string& out) {
   CloneImage image;
   if (!LoadImage(image, def, files, file)) return 2;
   const SettingsModel model = BuildSettingsModel(def);
-  return WriteOutput(ExportSettings(model, def, files.reserve_mode, image,
-                                    SettingsHeader(def, files.definition_name)));
+  return WriteOutput(def,
+                     ExportSettings(model, def, files.reserve_mode, image,
+                                    SettingsHeader(def, files.definition_name)),
+                     out);
 }
 
 int RunImport(const Definition& def, const SettingsFiles& files, const std::string& settings,
@@ -125,18 +128,19 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
     out += std::to_string(c.unshown_bytes) +
            (c.unshown_bytes == 1 ? " byte differs" : " bytes differ") + " that no field shows\n";
   }
-  if (WriteOutput(out) != 0) return 2;
+  if (WriteOutput(def, out) != 0) return 2;
   return out.empty() ? 0 : 1;
 }
 
-int RunExportCsv(const Definition& def, const SettingsFiles& files, const std::string& file) {
+int RunExportCsv(const Definition& def, const SettingsFiles& files, const std::string& file,
+                 const std::string& out) {
   CloneImage image;
   if (!LoadImage(image, def, files, file)) return 2;
   const SettingsModel model = BuildSettingsModel(def);
   std::vector<std::string> warnings;
   const std::string csv = ExportChannelCsv(model, def, files.reserve_mode, image, warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
-  return WriteOutput(csv);
+  return WriteOutput(def, csv, out);
 }
 
 int RunImportCsv(const Definition& def, const SettingsFiles& files, const std::string& csv,
@@ -147,10 +151,13 @@ int RunImportCsv(const Definition& def, const SettingsFiles& files, const std::s
   if (!LoadImage(image, def, files, file, /*missing_is_new=*/true)) return 2;
   const SettingsModel model = BuildSettingsModel(def);
   std::vector<std::string> refused;
-  if (!ImportChannelCsv(model, def, files.reserve_mode, image, text, csv, refused)) {
+  std::vector<std::string> warnings;
+  if (!ImportChannelCsv(model, def, {files.reserve_mode, files.truncate_names}, image, text, csv,
+                        refused, &warnings)) {
     for (const std::string& line : refused) std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
   }
+  for (const std::string& line : warnings) std::fprintf(stderr, "%s\n", line.c_str());
   return Save(def, image, file);
 }
 

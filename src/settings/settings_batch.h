@@ -19,12 +19,16 @@ struct SettingsFiles {
   // Loads the default image as start-up finds it; path is the name last
   // tried. Returns the error number.
   std::function<int(CloneImage& image, std::string& path)> load_default_image;
+  bool truncate_names = false;  // --import-csv cuts names too long for the field
 };
 
 // def is the definition as read, before ApplyAdjustments. An empty file
-// names the default image.
-int RunExport(const Definition& def, const SettingsFiles& files, const std::string& file);
-int RunExportCsv(const Definition& def, const SettingsFiles& files, const std::string& file);
+// names the default image; the output goes to standard output, or is saved
+// atomically as out.
+int RunExport(const Definition& def, const SettingsFiles& files, const std::string& file,
+              const std::string& out = "");
+int RunExportCsv(const Definition& def, const SettingsFiles& files, const std::string& file,
+                 const std::string& out = "");
 // Applies settings ("-": standard input) to file (the default image when it
 // does not exist yet) and saves it atomically, or saves nothing.
 int RunImport(const Definition& def, const SettingsFiles& files, const std::string& settings,

@@ -1,15 +1,20 @@
 #include "startup/command_line.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "image/conversions.h"
 #include "platform/paths.h"
 
 namespace lmr {
 namespace {
 
-constexpr size_t kMaxArguments = 9;
-
-bool StartsWithIgnoringCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() && ToUpper(text.substr(0, prefix.size())) == prefix;
+std::string ToLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
 }
 
 // A word of a "/"-joined DOS option element: 1, 2, RESERVE, Oname, Iname.
@@ -36,140 +41,299 @@ std::vector<std::string> DosOptionWords(const std::string& arg) {
   return words;
 }
 
-void ApplyDosWord(CommandLine& cl, const std::string& word) {
-  std::string up = ToUpper(word);
-  if (up == "1" || up == "2") {
-    cl.com_port = up[0] - '0';
-  } else if (up == "RESERVE") {
-    cl.reserve_mode = true;
-  } else if (up[0] == 'O') {
-    cl.definition_name = word.substr(1);
-  } else if (up[0] == 'I') {
-    cl.image_name = word.substr(1);
+// Which commands an option that only serves some of them works with.
+enum Serves : unsigned {
+  kAll = 0,
+  kScreen = 1u << 0,
+  kRadio = 1u << 1,  // --identify, --read, --write
+  kWrite = 1u << 2,
+  kFleet = 1u << 3,
+  kFleetStatus = 1u << 4,
+  kImportCsv = 1u << 5,
+};
+
+unsigned ServesBit(BatchCommand c) {
+  switch (c) {
+    case BatchCommand::None:
+      return kScreen;
+    case BatchCommand::Identify:
+    case BatchCommand::Read:
+      return kRadio;
+    case BatchCommand::Write:
+      return kRadio | kWrite;
+    case BatchCommand::Fleet:
+      return kFleet;
+    case BatchCommand::FleetStatus:
+      return kFleetStatus;
+    case BatchCommand::ImportCsv:
+      return kImportCsv;
+    default:
+      return 0;
   }
 }
 
-// "--name=VALUE", or "--name VALUE" taking the next argument.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,
-               std::string& value, bool& missing) {
-  const std::string& arg = args[i];
-  std::string prefix = "--" + std::string(name);
-  if (!StartsWithIgnoringCase(arg, ToUpper(prefix))) return false;
-  if (arg.size() == prefix.size()) {
-    if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      missing = true;
-    }
-    return true;
+struct LongOption {
+  const char* name;
+  bool takes_value;
+  BatchCommand command;  // None for an option that is not a command
+  unsigned serves;       // kAll, or the commands it works with
+  const char* works_with;
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"help", false, BatchCommand::None, kAll, ""},
+    {"version", false, BatchCommand::None, kAll, ""},
+    {"reserve", false, BatchCommand::None, kAll, ""},
+    {"definition", true, BatchCommand::None, kAll, ""},
+    {"image", true, BatchCommand::None, kAll, ""},
+    {"com1", true, BatchCommand::None, kScreen | kRadio,
+     "the screen, --identify, --read and --write"},
+    {"com2", true, BatchCommand::None, kScreen | kRadio,
+     "the screen, --identify, --read and --write"},
+    {"print-to", true, BatchCommand::None, kScreen, "the screen (--sheet takes FILE OUT)"},
+    {"trace", true, BatchCommand::None, kScreen | kRadio | kFleet,
+     "the screen, --identify, --read, --write and --fleet"},
+    {"backup-dir", true, BatchCommand::None, kScreen | kWrite | kFleet,
+     "the screen, --write and --fleet"},
+    {"no-backup", false, BatchCommand::None, kScreen | kWrite | kFleet,
+     "the screen, --write and --fleet"},
+    {"no-verify", false, BatchCommand::None, kScreen | kWrite | kFleet,
+     "the screen, --write and --fleet"},
+    {"ports", true, BatchCommand::None, kFleet, "--fleet"},
+    {"truncate-names", false, BatchCommand::None, kImportCsv, "--import-csv"},
+    {"journal", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"ledger", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"bench-name", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
+    {"csv", false, BatchCommand::None, kFleetStatus, "--fleet-status"},
+    {"list-ports", false, BatchCommand::ListPorts, kAll, ""},
+    {"identify", false, BatchCommand::Identify, kAll, ""},
+    {"read", true, BatchCommand::Read, kAll, ""},
+    {"write", true, BatchCommand::Write, kAll, ""},
+    {"sheet", false, BatchCommand::Sheet, kAll, ""},
+    {"export", false, BatchCommand::Export, kAll, ""},
+    {"export-csv", false, BatchCommand::ExportCsv, kAll, ""},
+    {"import", false, BatchCommand::Import, kAll, ""},
+    {"import-csv", false, BatchCommand::ImportCsv, kAll, ""},
+    {"diff", false, BatchCommand::Diff, kAll, ""},
+    {"fleet", true, BatchCommand::Fleet, kAll, ""},
+    {"fleet-status", true, BatchCommand::FleetStatus, kAll, ""},
+};
+
+const LongOption* FindLongOption(const std::string& name) {
+  for (const LongOption& o : kLongOptions) {
+    if (name == o.name) return &o;
   }
-  if (arg[prefix.size()] != '=') return false;
-  value = arg.substr(prefix.size() + 1);
-  return true;
+  return nullptr;
+}
+
+// Edits (insert, delete, change, swap two neighbours) from a to b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The long option a mistyped name most likely meant: the one it begins
+// (when only one), else the nearest within a typo or two; "" for none.
+std::string Nearest(const std::string& name) {
+  if (name.empty()) return "";
+  const LongOption* begun = nullptr;
+  int begins = 0;
+  for (const LongOption& o : kLongOptions) {
+    if (std::string_view(o.name).starts_with(name)) {
+      begun = &o;
+      ++begins;
+    }
+  }
+  if (begins == 1) return begun->name;
+  const size_t allowed = name.size() <= 4 ? 1 : 2;
+  std::string best;
+  size_t best_distance = allowed + 1;
+  for (const LongOption& o : kLongOptions) {
+    const size_t distance = EditDistance(name, o.name);
+    if (distance < best_distance) {
+      best = o.name;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string Unknown(const std::string& arg, const std::string& name) {
+  const std::string nearest = Nearest(name);
+  return "unknown option " + arg + (nearest.empty() ? "" : " (did you mean --" + nearest + "?)");
+}
+
+std::string CommandName(BatchCommand c) {
+  for (const LongOption& o : kLongOptions) {
+    if (o.command == c && c != BatchCommand::None) return std::string("--") + o.name;
+  }
+  return "the screen";
+}
+
+// How many operands (the arguments that are not options) a command takes,
+// and what it says of one too many or too few.
+struct OperandRule {
+  BatchCommand command;
+  size_t least;
+  size_t most;
+  const char* too_many;
+  const char* too_few;
+};
+
+constexpr OperandRule kOperandRules[] = {
+    {BatchCommand::None, 0, 1, "the screen edits one clone file", ""},
+    {BatchCommand::Fleet, 0, 1, "--fleet takes one template", ""},
+    {BatchCommand::Sheet, 0, 2, "--sheet takes FILE and OUT at most", ""},
+    {BatchCommand::Export, 0, 2, "--export takes FILE and OUT at most", ""},
+    {BatchCommand::ExportCsv, 0, 2, "--export-csv takes FILE and OUT at most", ""},
+    {BatchCommand::Import, 2, 2, "--import takes two files",
+     "--import needs a source and a clone file"},
+    {BatchCommand::ImportCsv, 2, 2, "--import-csv takes two files",
+     "--import-csv needs a source and a clone file"},
+    {BatchCommand::Diff, 2, 2, "--diff takes two files", "--diff needs two clone files"},
+};
+
+// Gives the operands to the command, or says which one it has no use for.
+void TakeOperands(CommandLine& cl, const std::vector<std::string>& operands) {
+  const std::string none = CommandName(cl.batch) + " takes no file name";
+  OperandRule rule{cl.batch, 0, 0, none.c_str(), ""};
+  for (const OperandRule& r : kOperandRules) {
+    if (r.command == cl.batch) rule = r;
+  }
+  if (operands.size() > rule.most) {
+    cl.error = "unexpected argument " + operands[rule.most] + ": " + rule.too_many;
+    return;
+  }
+  if (operands.size() < rule.least) {
+    cl.error = rule.too_few;
+    return;
+  }
+  // The screen's and the fleet's file is the image to start from; the
+  // exports write their second file; the others take two inputs.
+  std::string* slots[2] = {&cl.batch_file, &cl.batch_file2};
+  if (rule.most == 1) slots[0] = &cl.current_file;
+  if (rule.least == 0 && rule.most == 2) slots[1] = &cl.output_file;
+  for (size_t i = 0; i < operands.size(); ++i) *slots[i] = operands[i];
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& raw,
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::function<bool(const std::string&)>& exists) {
-  // DOS option elements split into their words first; then at most nine.
-  std::vector<std::string> args;
-  for (const std::string& arg : raw) {
-    std::vector<std::string> words;
-    if (!(exists && exists(arg))) words = DosOptionWords(arg);
-    if (words.empty()) {
-      args.push_back(arg);
-    } else {
-      for (const std::string& w : words) args.push_back("/" + w);
-    }
-  }
-  if (args.size() > kMaxArguments) args.resize(kMaxArguments);
-
   CommandLine cl;
+  std::vector<std::string> operands;
+  // Options that serve only some commands, to be checked once the command is known.
+  std::vector<std::pair<std::string, const LongOption*>> limited;
+  auto fail = [&cl](std::string why) {
+    if (cl.error.empty()) cl.error = std::move(why);
+  };
+  auto command = [&](BatchCommand c, const std::string& arg) {
+    if (cl.batch != BatchCommand::None) {
+      fail(cl.batch == c ? arg + " is given twice"
+                         : CommandName(cl.batch) + " and " + arg + " cannot be used together");
+    }
+    cl.batch = c;
+  };
+  bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string up = ToUpper(arg);
-    bool missing = false;
-    std::string value;
-    if (arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) == std::string::npos &&
-        IsDosOptionWord(arg.substr(1)) && !(exists && exists(arg))) {
-      ApplyDosWord(cl, arg.substr(1));
-    } else if (up == "-1" || up == "-2") {
-      cl.com_port = up[1] - '0';
-    } else if (up == "--RESERVE") {
-      cl.reserve_mode = true;
-    } else if (up == "--HELP" || up == "-H") {
-      cl.help = true;
-    } else if (up == "--VERSION") {
-      cl.version = true;
-    } else if (up == "--NO-BACKUP") {
-      cl.no_backup = true;
-    } else if (up == "--NO-VERIFY") {
-      cl.no_verify = true;
-    } else if (up == "--LIST-PORTS") {
-      cl.batch = BatchCommand::ListPorts;
-    } else if (up == "--IDENTIFY") {
-      cl.batch = BatchCommand::Identify;
-    } else if (up == "--SHEET") {
-      cl.batch = BatchCommand::Sheet;
-      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.batch_file = args[++i];
-    } else if (up == "--EXPORT" || up == "--EXPORT-CSV") {
-      cl.batch = up == "--EXPORT" ? BatchCommand::Export : BatchCommand::ExportCsv;
-      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.batch_file = args[++i];
-    } else if (up == "--IMPORT" || up == "--IMPORT-CSV" || up == "--DIFF") {
-      cl.batch = up == "--DIFF"     ? BatchCommand::Diff
-                 : up == "--IMPORT" ? BatchCommand::Import
-                                    : BatchCommand::ImportCsv;
-      if (i + 2 < args.size()) {
-        cl.batch_file = args[++i];
-        cl.batch_file2 = args[++i];
-      } else if (cl.error.empty()) {
-        cl.error = "option " + arg +
-                   (up == "--DIFF" ? " needs two clone files" : " needs a source and a clone file");
-        i = args.size();
+    if (options_end || arg == "-" || arg.empty()) {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg.starts_with("--")) {
+      const size_t equals = arg.find('=');
+      const std::string name =
+          ToLower(arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2));
+      const LongOption* o = FindLongOption(name);
+      if (o == nullptr) {
+        fail(Unknown(arg.substr(0, equals), name));
+        continue;
       }
-    } else if (TakeValue(args, i, "READ", value, missing)) {
-      cl.batch = BatchCommand::Read;
-      cl.batch_file = value;
-    } else if (TakeValue(args, i, "WRITE", value, missing)) {
-      cl.batch = BatchCommand::Write;
-      cl.batch_file = value;
-    } else if (TakeValue(args, i, "FLEET", value, missing)) {
-      cl.batch = BatchCommand::Fleet;
-      cl.batch_file = value;
-    } else if (TakeValue(args, i, "FLEET-STATUS", value, missing)) {
-      cl.batch = BatchCommand::FleetStatus;
-      cl.batch_file = value;
-    } else if (TakeValue(args, i, "PORTS", value, missing)) {
-      cl.ports = value;
-    } else if (TakeValue(args, i, "JOURNAL", value, missing)) {
-      cl.journal = value;
-    } else if (TakeValue(args, i, "LEDGER", value, missing)) {
-      cl.ledger = value;
-    } else if (TakeValue(args, i, "BENCH-NAME", value, missing)) {
-      cl.bench_name = value;
-    } else if (up == "--CSV") {
-      cl.csv = true;
-    } else if (TakeValue(args, i, "DEFINITION", value, missing)) {
-      cl.definition_name = value;
-    } else if (TakeValue(args, i, "IMAGE", value, missing)) {
-      cl.image_name = value;
-    } else if (TakeValue(args, i, "COM1", value, missing)) {
-      cl.com1_device = value;
-    } else if (TakeValue(args, i, "COM2", value, missing)) {
-      cl.com2_device = value;
-    } else if (TakeValue(args, i, "PRINT-TO", value, missing)) {
-      cl.print_to = value;
-    } else if (TakeValue(args, i, "TRACE", value, missing)) {
-      cl.trace_file = value;
-    } else if (TakeValue(args, i, "BACKUP-DIR", value, missing)) {
-      cl.backup_dir = value;
-    } else if (up.rfind("--", 0) == 0) {
-      cl.error = "unknown option " + arg;
+      std::string value;
+      if (!o->takes_value && equals != std::string::npos) {
+        fail("option --" + name + " takes no value");
+        continue;
+      }
+      if (o->takes_value && equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (o->takes_value && i + 1 < args.size()) {
+        value = args[++i];
+      } else if (o->takes_value) {
+        fail("option " + arg + " needs a value");
+      }
+      if (o->serves != kAll) limited.emplace_back("--" + name, o);
+      if (o->command != BatchCommand::None) {
+        command(o->command, "--" + name);
+        if (o->takes_value) cl.batch_file = value;
+      }
+      const std::string_view n = o->name;
+      if (n == "help") cl.help = true;
+      if (n == "version") cl.version = true;
+      if (n == "reserve") cl.reserve_mode = true;
+      if (n == "no-backup") cl.no_backup = true;
+      if (n == "no-verify") cl.no_verify = true;
+      if (n == "truncate-names") cl.truncate_names = true;
+      if (n == "definition") cl.definition_name = value;
+      if (n == "image") cl.image_name = value;
+      if (n == "com1") cl.com1_device = value;
+      if (n == "com2") cl.com2_device = value;
+      if (n == "print-to") cl.print_to = value;
+      if (n == "trace") cl.trace_file = value;
+      if (n == "backup-dir") cl.backup_dir = value;
+      if (n == "ports") cl.ports = value;
+      if (n == "journal") cl.journal = value;
+      if (n == "ledger") cl.ledger = value;
+      if (n == "bench-name") cl.bench_name = value;
+      if (n == "csv") cl.csv = true;
+    } else if (arg[0] == '-') {
+      const std::string up = ToUpper(arg);
+      if (up == "-1" || up == "-2") {
+        cl.com_port = up[1] - '0';
+        limited.emplace_back(arg, FindLongOption("com1"));  // a port serves as its device
+      } else if (up == "-H") {
+        cl.help = true;
+      } else {
+        // A single dash before a long name ("-read"), or a name of its own.
+        fail(Unknown(arg, ToLower(arg.substr(1))));
+      }
+    } else if (std::vector<std::string> words =
+                   exists && exists(arg) ? std::vector<std::string>{} : DosOptionWords(arg);
+               !words.empty()) {
+      for (const std::string& word : words) {
+        const std::string up = ToUpper(word);
+        if (up == "1" || up == "2") {
+          cl.com_port = up[0] - '0';
+          limited.emplace_back("/" + word, FindLongOption("com1"));
+        } else if (up == "RESERVE") {
+          cl.reserve_mode = true;
+        } else if (up[0] == 'O') {
+          cl.definition_name = word.substr(1);
+        } else {
+          cl.image_name = word.substr(1);
+        }
+      }
     } else {
-      cl.current_file = arg;
+      operands.push_back(arg);
     }
-    if (missing && cl.error.empty()) cl.error = "option " + arg + " needs a value";
+  }
+  if (!cl.error.empty() || cl.help || cl.version) return cl;
+  TakeOperands(cl, operands);
+  for (const auto& [arg, o] : limited) {
+    if ((o->serves & ServesBit(cl.batch)) == 0) {
+      fail(arg + " works only with " + o->works_with);
+    }
   }
   return cl;
 }
@@ -194,7 +358,8 @@ const char* UsageText() {
          "  --trace=FILE         log every frame exchanged with the radio\n"
          "\n"
          "Batch commands (no screen; exit status 0 on success, 1 on failure):\n"
-         "  --sheet [FILE]       print the settings sheets of FILE (or the default image)\n"
+         "  --sheet [FILE [OUT]] print the settings sheets of FILE (or the default image),\n"
+         "                       or save them as OUT\n"
          "  --identify           show the radio's identity\n"
          "  --read FILE          receive the radio's memory and save it to FILE\n"
          "  --write FILE         send FILE to the radio: identify it, back up its memory,\n"
@@ -215,13 +380,20 @@ const char* UsageText() {
          "  --no-verify          do not read the memory back after sending\n"
          "\n"
          "Settings as text (exit status 0 success, 1 refused or different, 2 error):\n"
-         "  --export [FILE]      every setting of FILE (or the default image) as KEY = VALUE\n"
+         "  --export [FILE [OUT]]  every setting of FILE (or the default image) as\n"
+         "                       KEY = VALUE, on standard output or saved as OUT\n"
          "  --import SETTINGS FILE  apply KEY = VALUE lines (\"-\": standard input) to FILE\n"
          "  --diff A B           the settings that differ between two clone files\n"
-         "  --export-csv [FILE]  the channels as CSV in the common radio-programmer layout\n"
+         "  --export-csv [FILE [OUT]]  the channels as CSV in the common radio-programmer\n"
+         "                       layout, on standard output or saved as OUT\n"
          "  --import-csv CSV FILE   apply such a CSV to the channels of FILE\n"
+         "    --truncate-names   cut names too long for the field (one warning per row)\n"
          "\n"
-         "  --help, --version\n";
+         "  --help, --version\n"
+         "\n"
+         "One command at a time; an unknown option, an unused argument or an option\n"
+         "the command does not use is an error (exit status 2). \"--\" ends the options,\n"
+         "so that a file name may start with \"-\".\n";
 }
 
 }  // namespace lmr

@@ -37,6 +37,7 @@ struct CommandLine {
   std::string backup_dir;  // --backup-dir=DIR; empty: the user's state directory
   bool no_backup = false;
   bool no_verify = false;
+  bool truncate_names = false;  // --truncate-names: --import-csv cuts names too long
   bool help = false;
   bool version = false;
   BatchCommand batch = BatchCommand::None;
@@ -44,17 +45,20 @@ struct CommandLine {
                             // SETTINGS or CSV of --import[-csv], A of --diff;
                             // MANIFEST of --fleet and --fleet-status
   std::string batch_file2;  // FILE of --import[-csv], B of --diff
+  std::string output_file;  // OUT of --sheet and --export[-csv]; empty: standard output
   std::string ports;        // --ports=DEV,DEV,...
   std::string journal;      // --journal=FILE
   std::string ledger;       // --ledger=PLACE
   std::string bench_name;   // --bench-name=NAME
   bool csv = false;         // --csv (of --fleet-status)
-  std::string error;        // an option that needs a value and has none
+  std::string error;        // what is wrong with the command line, naming it
 };
 
-// args are argv[1..]; at most nine arguments are taken. exists, when given,
-// tells whether a path exists: an element naming an existing file is a file
-// name even when it looks like "/"-joined options ("/opt/ideal.cln").
+// args are argv[1..]. exists, when given, tells whether a path exists: an
+// element naming an existing file is a file name even when it looks like
+// "/"-joined options ("/opt/ideal.cln"). An unknown option, a second
+// command, an argument the command has no use for and an option that does
+// nothing for the command leave error set; "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::function<bool(const std::string&)>& exists = {});
 

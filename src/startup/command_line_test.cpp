@@ -23,7 +23,8 @@ TEST(CommandLine, OptionsAndFiles) {
       {{"/3"}, 1, false, "/3", "", ""},
       {{"/OTEST", "/ITEST"}, 1, false, "", "TEST", "TEST"},
       {{"--definition=Other.OVL", "--image=x.ini"}, 1, false, "", "Other.OVL", "x.ini"},
-      {{"first.cln", "Second"}, 1, false, "Second", "", ""},
+      {{"--", "-dash.cln"}, 1, false, "-dash.cln", "", ""},
+      {{"--", "--reserve"}, 1, false, "--reserve", "", ""},
       {{"/home/tech/fleet.cln"}, 1, false, "/home/tech/fleet.cln", "", ""},
   };
   for (const Case& c : cases) {
@@ -44,13 +45,22 @@ TEST(CommandLine, ExistingPathIsAFileEvenWhenItReadsAsOptions) {
   EXPECT_EQ(cl.definition_name, "");
 }
 
-TEST(CommandLine, TenthArgumentIsIgnored) {
+// Every argument counts, however many there are: none is dropped unseen.
+TEST(CommandLine, EveryArgumentIsTakenOrRefused) {
+  CommandLine cl = ParseCommandLine({"--fleet=m.csv", "--ports=a,b", "--journal=j", "--no-backup",
+                                     "--no-verify", "--backup-dir=d", "--trace=t", "--reserve",
+                                     "--definition=x", "--image=y", "template.cln"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.current_file, "template.cln");
   std::vector<std::string> args;
   for (int i = 1; i <= 10; ++i) args.push_back("f" + std::to_string(i));
-  EXPECT_EQ(ParseCommandLine(args).current_file, "f9");
-  // "/1/RESERVE" counts as two arguments.
-  args = {"/1/RESERVE", "a", "b", "c", "d", "e", "f", "g", "h"};
-  EXPECT_EQ(ParseCommandLine(args).current_file, "g");
+  EXPECT_EQ(ParseCommandLine(args).error,
+            "unexpected argument f2: the screen edits one clone file");
+  cl = ParseCommandLine({"--export-csv", "a.cln", "out.csv"});
+  EXPECT_EQ(cl.batch_file, "a.cln");
+  EXPECT_EQ(cl.output_file, "out.csv");
+  cl = ParseCommandLine({"--import", "-", "b.cln"});
+  EXPECT_EQ(cl.output_file, "");
 }
 
 TEST(CommandLine, BatchCommandsAndDevices) {

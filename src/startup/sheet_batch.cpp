@@ -7,6 +7,7 @@
 #include "image/conversions.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "printing/print.h"
 #include "startup/image_loading.h"
 
@@ -33,7 +34,8 @@ std::string ErrorLine(const Definition& def, const std::string& path, int code) 
 
 }  // namespace
 
-int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file) {
+int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file,
+                  const std::string& out_file) {
   CloneImage image;
   SetImageStart(image, 0);
   std::string path;
@@ -57,6 +59,11 @@ int RunSheetBatch(const Definition& def, const Settings& settings, const std::st
                      return 0;
                    }};
   PrintAllSheets(ctx);
+  if (!out_file.empty()) {
+    const int r = WriteFileAtomically(out_file, out);
+    if (r != 0) std::fprintf(stderr, "%s\n", ErrorLine(def, out_file, r).c_str());
+    return r == 0 ? 0 : 1;
+  }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 1;

@@ -9,7 +9,9 @@
 namespace lmr {
 
 // Prints what "print all screens" prints for file (the default image when
-// empty), every line ended, no form feed. Returns the exit status.
-int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file);
+// empty), every line ended, no form feed, on standard output or saved
+// atomically as out. Returns the exit status.
+int RunSheetBatch(const Definition& def, const Settings& settings, const std::string& file,
+                  const std::string& out = "");
 
 }  // namespace lmr

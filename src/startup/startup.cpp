@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
+#include "platform/tty.h"
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "settings/settings_batch.h"
@@ -61,7 +62,7 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
 // The definition file's text; false (after the report) when it cannot be read.
 bool ReadDefinitionText(const Settings& s, std::string& text) {
   const std::string path = FindDataFile(s.program_dir, s.definition_name);
-  const int err = ReadWholeFile(path, text, kMaxDefinitionBytes);
+  const int err = ReadWholeFile(path, text, kDefinitionCap);
   if (err == 0) return true;
   std::fprintf(stderr, "No Initial File. %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
   return false;
@@ -89,12 +90,13 @@ int RunSettingsBatch(const CommandLine& cl, const Settings& s, const Definition&
   const SettingsFiles files{s.definition_name, s.reserve_mode,
                             [&def, &s](CloneImage& image, std::string& path) {
                               return LoadDefaultImage(image, def, s, {}, &path);
-                            }};
+                            },
+                            cl.truncate_names};
   switch (cl.batch) {
     case BatchCommand::Export:
-      return RunExport(def, files, cl.batch_file);
+      return RunExport(def, files, cl.batch_file, cl.output_file);
     case BatchCommand::ExportCsv:
-      return RunExportCsv(def, files, cl.batch_file);
+      return RunExportCsv(def, files, cl.batch_file, cl.output_file);
     case BatchCommand::Import:
       return RunImport(def, files, cl.batch_file, cl.batch_file2);
     case BatchCommand::ImportCsv:
@@ -138,7 +140,7 @@ int RunBatch(const CommandLine& cl, Settings& s, FleetRunner fleet) {
   ApplyAdjustments(def, s.reserve_mode, s.com_port);
   switch (cl.batch) {
     case BatchCommand::Sheet:
-      return RunSheetBatch(def, s, cl.batch_file);
+      return RunSheetBatch(def, s, cl.batch_file, cl.output_file);
     case BatchCommand::Identify:
       return RunIdentifyBatch(def, s);
     case BatchCommand::Read:
@@ -239,6 +241,15 @@ int RunProgram(int argc, char** argv, FleetRunner fleet) {
   // A missing definition is reported before the screen is taken over.
   std::string definition_text;
   if (!ReadDefinitionText(settings, definition_text)) return 1;
+  if (!IsTerminal(1)) {
+    // Output for a pipe or a file is what the settings commands make.
+    const std::string file = cl.current_file.empty() ? "" : " " + cl.current_file;
+    std::fprintf(stderr,
+                 "lmrconfig: the screen needs a terminal, and standard output is not one; "
+                 "for the settings as text: lmrconfig --export%s\n",
+                 file.c_str());
+    return 2;
+  }
   Program program;
   program.settings = settings;
   program.console = MakeTerminalConsole();
