@@ -7,6 +7,13 @@ the wire (2400 bit/s, 11 bits a byte) and the CPU time of the whole job; once
 under strace -c -f, for the system calls per byte received.
 
     bench/fleet_bench.py [--build DIR] [--ports 8,32]
+
+With --ledger=postgresql:... it runs three benches of 16 ports each, three
+jobs sharing that ledger, for the same wire-time figure per radio; then the
+claim round trip of that ledger and of a SQLite file under the same load
+(bench/ledger_claims).
+
+    bench/fleet_bench.py --ledger=postgresql:service=shop
 """
 
 import argparse
@@ -29,11 +36,12 @@ CYCLE_BYTES = IDENTITY_BYTES + (10 + 64 * 46 + 6) + (10 + 63 * 46 + 6) + (10 + 6
 WIRE_SECONDS = CYCLE_BYTES * 11 / 2400
 
 
-def build(build_dir):
+def build(build_dir, targets=("lmrconfig", "lmrconfig-fleet", "radio-sim")):
     log = os.path.join(tempfile.gettempdir(), "fleet_bench_build.log")
     with open(log, "w") as out:
-        for cmd in (["cmake", "-S", SRC, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release"],
-                    ["cmake", "--build", build_dir, "--target", "lmrconfig", "radio-sim", "-j8"]):
+        for cmd in (["cmake", "-S", SRC, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                     "-DLMR_BENCH=ON"],
+                    ["cmake", "--build", build_dir, "--target", *targets, "-j8"]):
             if subprocess.call(cmd, stdout=out, stderr=out) != 0:
                 sys.exit("build failed: see " + log)
 
@@ -128,6 +136,58 @@ def measure(build_dir, count):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def measure_benches(build_dir, place, benches=3, ports=16):
+    """Three jobs on one ledger, each with its own simulated radios."""
+    work = tempfile.mkdtemp(prefix="fleet_benches_")
+    sims, jobs = [], []
+    try:
+        manifest = os.path.join(work, "fleet.csv")
+        with open(manifest, "w") as out:
+            out.write("unit\n" + "".join("U%02d\n" % i for i in range(benches * ports)))
+        env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
+        for b in range(benches):
+            bench_sims, bench_ports = start_sims(build_dir, ports)
+            sims += bench_sims
+            jobs.append(subprocess.Popen(
+                [os.path.join(build_dir, "lmrconfig"), "--fleet=" + manifest,
+                 os.path.join(build_dir, "lmrconfig.INI"), "--ports=" + ",".join(bench_ports),
+                 "--ledger=" + place, "--bench-name=BENCH-%d" % b],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env))
+        took = []
+        for job in jobs:
+            events = job.communicate()[0]
+            if job.returncode != 0:
+                sys.exit("a bench's job failed:\n" + events)
+            took += cycles(events)
+        if len(took) != benches * ports:
+            sys.exit("expected %d cycles, found %d" % (benches * ports, len(took)))
+        ratio = max(took) / WIRE_SECONDS
+        print("%d benches x %d ports on one ledger: cycle wire %.2f s, wall mean %.2f s (x%.4f), "
+              "worst %.2f s (x%.4f)" % (benches, ports, WIRE_SECONDS, sum(took) / len(took),
+                                        sum(took) / len(took) / WIRE_SECONDS, max(took), ratio),
+              flush=True)
+        return ratio
+    finally:
+        for job in jobs:
+            if job.poll() is None:
+                job.terminate()
+                job.wait()
+        stop(sims)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def claim_figures(build_dir, place):
+    """The claim round trip, 3 benches x 16 ports, on place and on a SQLite file."""
+    work = tempfile.mkdtemp(prefix="ledger_claims_")
+    try:
+        tool = os.path.join(build_dir, "bench", "ledger_claims")
+        for where in (place, os.path.join(work, "claims.ledger")):
+            if subprocess.call([tool, where, "3", "16", "480"]) != 0:
+                sys.exit("ledger_claims failed on " + where)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def stop(sims):
     for sim in sims:
         sim.terminate()
@@ -138,7 +198,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(SRC, "build-fleet-bench"))
     parser.add_argument("--ports", default="8,32")
+    parser.add_argument("--ledger", help="a postgresql: ledger shared by three benches")
     args = parser.parse_args()
+    if args.ledger:
+        build(args.build, ("lmrconfig", "lmrconfig-fleet", "radio-sim", "ledger_claims"))
+        ratio = measure_benches(args.build, args.ledger)
+        claim_figures(args.build, args.ledger)
+        if ratio > 1.01:
+            print("over budget (each cycle within 1.01 of its wire time)")
+            sys.exit(1)
+        return
     build(args.build)
     over = False
     for count in (int(n) for n in args.ports.split(",")):

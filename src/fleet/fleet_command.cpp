@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "files/clone_file.h"
+#include "fleet/bench_report.h"
 #include "fleet/display.h"
 #include "fleet/job.h"
 #include "fleet/journal.h"
 #include "fleet/open_ledger.h"
+#include "fleet/postgres_place.h"
 #include "fleet/unit_images.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -73,9 +75,11 @@ std::vector<LedgerUnit> UnitsOf(const Manifest& manifest, const std::vector<Clon
   return units;
 }
 
-// Whether a ledger is there already; false with a line printed when the
-// place is no plain file.
+// Whether a ledger is there already (a server always holds one); false with
+// a line printed when the place is no plain file.
 bool LedgerState(const std::string& place, bool& exists) {
+  exists = IsPostgresPlace(place);
+  if (exists) return true;
   if (int err = PlainFileState(place, exists); err != kErrNone) {
     Refuse("the ledger " + place + ": " + ErrorWords(err));
     return false;
@@ -139,7 +143,9 @@ int RunFleetStatusCommand(const FleetRequest& request) {
     for (const Attempt& attempt : attempts) text += JournalLine(attempt);
     std::fputs(text.c_str(), stdout);
   } else {
-    std::fputs(StatusReport(units, attempts, bench, now).c_str(), stdout);
+    std::fputs(
+        (StatusReport(units, attempts, bench, now) + BenchReport(attempts, bench, now)).c_str(),
+        stdout);
   }
   for (const UnitStanding& s : UnitStandings(units, attempts, bench, now)) {
     if (s.state != UnitState::Done) return 1;

@@ -61,6 +61,20 @@ std::vector<UnitStanding> UnitStandings(const std::vector<LedgerUnit>& units,
   return standings;
 }
 
+Attempt ClaimedAttempt(const ClaimRequest& request, const LedgerUnit& unit) {
+  Attempt attempt;
+  attempt.unit = unit.name;
+  attempt.port = request.port;
+  attempt.bench = request.bench;
+  attempt.process = request.process;
+  attempt.radio_type = request.radio_type;
+  attempt.radio_name = request.radio_name;
+  attempt.image_sha256 = unit.image_sha256;
+  attempt.started = request.now;
+  attempt.lease_until = request.lease_until;
+  return attempt;
+}
+
 int ChooseUnit(const std::vector<LedgerUnit>& units, const std::vector<Attempt>& attempts,
                const ClaimRequest& request, ClaimResult& why) {
   std::vector<UnitStanding> standings =

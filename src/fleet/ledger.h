@@ -98,6 +98,10 @@ std::vector<UnitStanding> UnitStandings(const std::vector<LedgerUnit>& units,
                                         const std::vector<Attempt>& attempts,
                                         const std::string& bench, int64_t now_ms);
 
+// The new attempt row of a claim that took unit, under way in phase
+// Identify (the store gives its id).
+Attempt ClaimedAttempt(const ClaimRequest& request, const LedgerUnit& unit);
+
 // The unit a claim takes, by index into units, or -1 with why: a unit whose
 // attempt was abandoned goes first to a radio of the same identity on the
 // same port; otherwise the first unit to do, in manifest order. Both stores

@@ -151,16 +151,7 @@ class SqliteLedger final : public Ledger {
     int chosen = ok ? ChooseUnit(units, attempts, request, result) : -1;
     if (ok && chosen >= 0) {
       const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
-      attempt = Attempt();
-      attempt.unit = unit.name;
-      attempt.port = request.port;
-      attempt.bench = request.bench;
-      attempt.process = request.process;
-      attempt.radio_type = request.radio_type;
-      attempt.radio_name = request.radio_name;
-      attempt.image_sha256 = unit.image_sha256;
-      attempt.started = request.now;
-      attempt.lease_until = request.lease_until;
+      attempt = ClaimedAttempt(request, unit);
       ok = Insert(attempt);
     }
     return Finish(ok, error) ? kErrNone : kErrDeviceIo;
