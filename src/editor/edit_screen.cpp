@@ -67,7 +67,7 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
   ScreenView& view = editor.views[ScreenOf(code)];
   PageLines& page = editor.page;
   const ScreenHeader& h = screen.header;
-  const bool has_lines = LinesOf(ctx.def, code).HasLines();
+  const bool has_lines = LayoutOf(editor, ctx.def, code).HasLines();
   ui.view_row = h.view_row;
   ui.view_height = ShownSize(ui, screen, view).height;
   d.SetPlainColour();
