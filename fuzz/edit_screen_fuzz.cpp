@@ -1,6 +1,7 @@
-// The edit screens with scripted keys: whatever is typed, the view stays on
-// the screen's lines and fields, a changed image is never clean, and the
-// page shown is the page the image makes.
+// The edit screens with scripted keys (line keys, undo and find among them):
+// whatever is typed, the view stays on the screen's lines and fields, a
+// changed image is never clean, and the page shown is the page the image
+// makes.
 #include "editor/edit_screen.h"
 #include "editor/make_sheet.h"
 #include "fuzz_support.h"
@@ -13,9 +14,13 @@ using namespace lmr;
 
 const KeyCode& KeyFor(uint8_t b) {
   static const std::vector<KeyCode> keys = [] {
-    std::vector<KeyCode> k = {KeyEnter, KeyBackspace, KeyTab,   KeyShiftTab, KeyUp,       KeyDown,
-                              KeyLeft,  KeyRight,     KeyHome,  KeyEnd,      KeyPgUp,     KeyPgDn,
-                              KeyIns,   KeyDel,       KeySpace, KeyCtrlLeft, KeyCtrlRight};
+    std::vector<KeyCode> k = {KeyEnter,    KeyBackspace, KeyTab,     KeyShiftTab, KeyUp,
+                              KeyDown,     KeyLeft,      KeyRight,   KeyHome,     KeyEnd,
+                              KeyPgUp,     KeyPgDn,      KeyIns,     KeyDel,      KeySpace,
+                              KeyCtrlLeft, KeyCtrlRight, KeyShiftUp, KeyShiftDown};
+    // Undo, redo, find; mark, copy, paste, insert, delete.
+    for (int ctrl : {26, 25, 6}) k.push_back(CtrlKey(ctrl));
+    for (int f : {2, 4, 5, 6, 7}) k.push_back(Extended(kScanF1 + f));
     for (char c = ' '; c < 0x7F; ++c) k.emplace_back(1, c);
     return k;
   }();
@@ -49,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Screen& screen = def.screens[s];
   Editor editor;
   StartEditor(editor, def);
+  editor.blank = image;
   ShowScreen(ui, def, image, editor, code);
   EditContext ctx{ui, image, def};
   std::string file = "FUZZ.CLN";

@@ -33,12 +33,15 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"--verison", 2, "unknown option --verison (did you mean --version?)"},
       {"-read unit.cln", 2, "unknown option -read (did you mean --read?)"},
       {"-V", 2, "unknown option -V (did you mean --version?)"},
+      {"-com1=/dev/ttyUSB0", 2, "unknown option -com1 (did you mean --com1?)"},
       {"-zzz", 2, "unknown option -zzz (see --help)"},
       {"--help=yes", 2, "option --help takes no value"},
       // A file whose name starts with "-" follows "--", or is written "./-".
       {"--export -dash.cln", 2, "unknown option -dash.cln"},
       {"--export -- -dash.cln", 0, "general.squelch-level.value"},
       {"--export ./-dash.cln", 0, "general.squelch-level.value"},
+      {"-", 2, "\"-\" (standard input) is read only as the settings of --import and --import-csv"},
+      {"--import unit.cln -", 2, "\"-\" (standard input) is read only as the settings"},
       // One command at a time.
       {"--identify --read unit.cln", 2, "--identify and --read cannot be used together"},
       {"--export --sheet", 2, "--export and --sheet cannot be used together"},
@@ -69,6 +72,7 @@ TEST(CommandLineE2e, ExitStatusAndMessage) {
       {"unit.cln >/dev/null", 2,
        "the screen needs a terminal, and standard output is not one; for the settings as text: "
        "lmrconfig --export unit.cln"},
+      {"--reserve >/dev/null", 2, "for the settings as text: lmrconfig --reserve --export\n"},
   };
   for (const Case& c : cases) {
     // Both outputs are read, but for the screen's own redirection of stdout.

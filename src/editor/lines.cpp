@@ -40,8 +40,23 @@ void SetNumber(CloneImage& image, const ResolvedField& f, const FieldKind& k, in
   }
 }
 
+// A number that pointed to a deleted line points to none, where its rule
+// has none (a count that always names a line keeps its number).
+bool SetNone(CloneImage& image, const ResolvedField& f, const FieldKind& k) {
+  switch (k.rule) {
+    case Rule::kEntryNumber:
+      SetBit(image, f.bit_a, f.address);
+      return true;
+    case Rule::kCountOrNone:
+      SetBit(image, kNoPriorityChannel.bit, kNoPriorityChannel.address);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Every number that points to a line of layout's screen moves with it:
-// moved(r) is where record r went (r itself, or -1 for gone).
+// moved(r) is where record r went (r itself, or -1 for deleted).
 int FollowNumbers(const Definition& def, const LineLayout& layout, CloneImage& image,
                   const std::function<int(int)>& moved) {
   std::set<int> seen;
@@ -58,7 +73,11 @@ int FollowNumbers(const Definition& def, const LineLayout& layout, CloneImage& i
         if (n == 0) continue;
         const int line = (n - 1) % layout.count;
         const int to = moved(line);
-        if (to < 0 || to == line || to >= layout.count) continue;
+        if (to < 0) {
+          if (SetNone(image, f, k)) ++followed;
+          continue;
+        }
+        if (to == line || to >= layout.count) continue;
         SetNumber(image, f, k, n - line + to);
         ++followed;
       }

@@ -190,6 +190,14 @@ TEST(Lines, NumbersFollowTheirLines) {
   EXPECT_EQ(ReadByte(image, 0x125), 3);
   EXPECT_EQ(ReadByte(image, 0x135), 0x40) << "an entry that is OFF stays so";
 
+  // An entry whose code is deleted is OFF; the others close up.
+  image = d.image;
+  const LineResult gone = DeleteLines(d.def, codes, image, d.image, 1, 1);
+  EXPECT_EQ(gone.followed, 2);
+  EXPECT_EQ(ReadByte(image, 0x105), 0);
+  EXPECT_NE(ReadByte(image, 0x115) & 0x40, 0) << "entry 2 is gone: OFF";
+  EXPECT_EQ(ReadByte(image, 0x125), 1) << "entry 3 is now entry 2";
+
   const LineLayout channels = LinesOf(d.def, 61);
   image = d.image;
   const LineResult deleted = DeleteLines(d.def, channels, image, d.image, 0, 1);

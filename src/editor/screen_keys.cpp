@@ -76,11 +76,8 @@ bool TakeBack(EditContext& ctx, Editor& editor, bool redo, std::string& current_
     Refuse(ctx.ui, redo ? "nothing to redo" : "nothing to undo");
     return true;
   }
-  Say(ctx, current_file, (redo ? "redone: " : "undone: ") + step->what);
-  const std::string notice = ctx.ui.notice;
   const bool here = GoTo(ctx, editor, step->place);
-  ctx.ui.notice = notice;  // the page rebuilt shows its own status first
-  ShowStatus(ctx.ui, "");
+  Say(ctx, current_file, (redo ? "redone: " : "undone: ") + step->what);
   return here;
 }
 
@@ -263,10 +260,13 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
   const ScreenView& view = editor.views[ScreenOf(code)];
   const int record = RecordOf(screen, view.current_line);
   const std::string name = FieldName(screen, editor.page, view.current_field);
-  const auto [first_line, last_line] = MarkedLines(editor, code);
-  if (first_line == 0 || first_line == last_line || before.bytes == ctx.image.bytes) {
+  auto this_line_only = [&] {
     RecordStep(editor.history, before, ctx.image,
                name + " on " + LinesText(ctx.def, code, record, record), Here(editor, code));
+  };
+  const auto [first_line, last_line] = MarkedLines(editor, code);
+  if (first_line == 0 || first_line == last_line || before.bytes == ctx.image.bytes) {
+    this_line_only();
     return;
   }
   const ScreenField& field = screen.fields[view.current_field - 1];
@@ -280,8 +280,7 @@ void FinishFieldEdit(EditContext& ctx, Editor& editor, const CloneImage& before,
   EndMark(ctx.ui, editor);
   ShowLine(ctx.ui, screen, view, editor.page);
   if (!Confirm(ctx.ui, "set " + name + " to " + value + " on " + lines + "?")) {
-    RecordStep(editor.history, before, ctx.image,
-               name + " on " + LinesText(ctx.def, code, record, record), Here(editor, code));
+    this_line_only();
     return;
   }
   std::vector<int> records;

@@ -65,20 +65,22 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
 
 // A message that may need the whole row: the title gives way to it. One too
 // long for the row is shown whole on the rows above it until the error is
-// cleared (the screen under them stays as it is), and the row keeps short.
-// Like every status text it leaves the row's last cell alone, so the status
-// text that follows it covers all it wrote.
-void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text, std::string_view short_form) {
+// cleared (the screen under them stays as it is), and the row keeps its
+// first words, where the program's own texts put their advice. Like every
+// status text it leaves the row's last cell alone, so the status text that
+// follows it covers all it wrote.
+void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (bg > 8 && !ui.rich_display) bg -= 8;
-  ui.overflow.clear();
+  std::string short_form;
   std::string_view line = text;
   if (text.size() > static_cast<size_t>(d.cols - 1)) {
     ui.overflow = WrapWords(text, static_cast<size_t>(d.cols - 2));
     ui.overflow.resize(std::min<size_t>(ui.overflow.size(), d.rows - 1));
     ui.overflow_attr = static_cast<uint8_t>(bg * 16 + fg);
-    line = short_form.substr(0, std::min<size_t>(short_form.size(), d.cols - 1));
+    short_form = WrapWords(text, static_cast<size_t>(d.cols - 5)).front() + " ...";
+    line = short_form;
   }
   d.SetColour(fg, bg);
   d.PrintAt(d.rows, 1, line);
@@ -111,17 +113,14 @@ void ShowStatus(Ui& ui, std::string_view text) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   if (!ui.status_title.empty()) ui.status_text = text;
+  ui.overflow.clear();
   if (ui.error_code > 0 && !ErrorReason(ui).empty()) {
-    const std::string message = TrimRight(ErrorText(ui, ui.error_code));
-    ShowLongMessage(ui, 0, 15, message + " - " + ErrorReason(ui), message);
+    ShowLongMessage(ui, 0, 15, TrimRight(ErrorText(ui, ui.error_code)) + " - " + ErrorReason(ui));
   } else if (ui.error_code > 0) {
-    ui.overflow.clear();
     ShowMessage(ui, 0, 15, ErrorText(ui, ui.error_code));
   } else if (!ui.notice.empty()) {
-    const std::vector<std::string> lines = WrapWords(ui.notice, ui.display.cols - 5);
-    ShowLongMessage(ui, 7, 0, ui.notice, lines.empty() ? "" : lines[0] + " ...");
+    ShowLongMessage(ui, 7, 0, ui.notice);
   } else {
-    ui.overflow.clear();
     ShowMessage(ui, 7, 0, text);
   }
   ShowTopHint(ui);

@@ -56,8 +56,9 @@ TEST_F(StatusFixture, AMessageTooLongForTheRowIsShownWholeAboveIt) {
     std::string row;    // the status line
     size_t rows;        // rows above it
   } cases[] = {
-      {"an error at 80 columns", 80, true, reason, "ERROR: File not found - " + reason,
-       "ERROR: File not found", 2},
+      {"an error at 80 columns: its advice stays", 80, true, reason,
+       "ERROR: File not found - " + reason,
+       "ERROR: File not found - is it in clone mode? the cable echoes but the radio ...", 2},
       {"an error at 132 columns", 132, true, reason, "", "ERROR: File not found - " + reason, 0},
       {"a notice", 80, false,
        "programmed and verified SITE-B1 (LMR-24) in 41.2 s, backup " + reason,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
@@ -72,8 +71,9 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
 }
 
 // Numbers repeats: the second "value" becomes "value-2".
-std::string Unique(std::map<std::string, int>& seen, const std::string& name) {
-  const int n = ++seen[name];
+std::string Unique(std::vector<std::string>& seen, std::string name) {
+  const auto n = 1 + std::count(seen.begin(), seen.end(), name);
+  seen.push_back(name);
   return n == 1 ? name : name + "-" + std::to_string(n);
 }
 
@@ -122,12 +122,16 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
     int end = 0;
     for (int f : by_column) {
       const ScreenField& field = screen.fields[f];
-      const std::string words = KeyWords({Columns(line, end + 1, field.column - end - 1)});
-      if (!words.empty()) label = words;
+      const std::string gap = Columns(line, end + 1, field.column - end - 1);
+      // Most gaps are blanks and rules: no word to look for.
+      if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
+        const std::string words = KeyWords({gap});
+        if (!words.empty()) label = words;
+      }
       labels[f] = label.empty() ? TwoDigits(r + 1) : label;
       end = std::max(end, field.column + field.width - 1);
     }
-    std::map<std::string, int> seen;
+    std::vector<std::string> seen;  // the few names of one line
     const size_t first = model.fields.size();
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
@@ -207,7 +211,7 @@ SettingsModel BuildSettingsModel(const Definition& def) {
   Definition trimmed = def;
   ApplyAdjustments(trimmed, false, 1);
   const int offered = static_cast<int>(trimmed.menus[3].items.size());
-  std::map<std::string, int> titles;
+  std::vector<std::string> titles;
   for (const OfferedScreen& s : OfferedScreens(def)) {
     const Menu& menu = def.menus[3];
     std::string title;
@@ -217,12 +221,15 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     if (title.empty()) title = "screen-" + std::to_string(s.code - 60);
     AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
   }
+  model.by_key.reserve(model.fields.size());
   for (size_t i = 0; i < model.fields.size(); ++i) {
     // Keys are unique whatever the definition's texts: a repeat gets a number.
-    const std::string base = model.fields[i].key;
     std::string& key = model.fields[i].key;
-    for (int n = 2; model.by_key.count(key); ++n) key = base + "-" + std::to_string(n);
-    model.by_key.emplace(key, static_cast<int>(i));
+    if (model.by_key.emplace(key, static_cast<int>(i)).second) continue;
+    const std::string base = key;
+    for (int n = 2; !model.by_key.emplace(key, static_cast<int>(i)).second; ++n) {
+      key = base + "-" + std::to_string(n);
+    }
   }
   return model;
 }

@@ -74,49 +74,55 @@ unsigned ServesBit(BatchCommand c) {
 
 struct LongOption {
   const char* name;
-  bool takes_value;
-  BatchCommand command;  // None for an option that is not a command
-  unsigned serves;       // kAll, or the commands it works with
+  BatchCommand command;             // None for an option that is not a command
+  std::string CommandLine::*value;  // where its value goes; nullptr: it takes none
+  bool CommandLine::*flag;          // what it turns on, or nullptr
+  unsigned serves;                  // kAll, or the commands it works with
   const char* works_with;
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"help", false, BatchCommand::None, kAll, ""},
-    {"version", false, BatchCommand::None, kAll, ""},
-    {"reserve", false, BatchCommand::None, kAll, ""},
-    {"definition", true, BatchCommand::None, kAll, ""},
-    {"image", true, BatchCommand::None, kAll, ""},
-    {"com1", true, BatchCommand::None, kScreen | kRadio,
+    {"help", BatchCommand::None, nullptr, &CommandLine::help, kAll, ""},
+    {"version", BatchCommand::None, nullptr, &CommandLine::version, kAll, ""},
+    {"reserve", BatchCommand::None, nullptr, &CommandLine::reserve_mode, kAll, ""},
+    {"definition", BatchCommand::None, &CommandLine::definition_name, nullptr, kAll, ""},
+    {"image", BatchCommand::None, &CommandLine::image_name, nullptr, kAll, ""},
+    {"com1", BatchCommand::None, &CommandLine::com1_device, nullptr, kScreen | kRadio,
      "the screen, --identify, --read and --write"},
-    {"com2", true, BatchCommand::None, kScreen | kRadio,
+    {"com2", BatchCommand::None, &CommandLine::com2_device, nullptr, kScreen | kRadio,
      "the screen, --identify, --read and --write"},
-    {"print-to", true, BatchCommand::None, kScreen, "the screen (--sheet takes FILE OUT)"},
-    {"trace", true, BatchCommand::None, kScreen | kRadio | kFleet,
+    {"print-to", BatchCommand::None, &CommandLine::print_to, nullptr, kScreen,
+     "the screen (--sheet takes FILE OUT)"},
+    {"trace", BatchCommand::None, &CommandLine::trace_file, nullptr, kScreen | kRadio | kFleet,
      "the screen, --identify, --read, --write and --fleet"},
-    {"backup-dir", true, BatchCommand::None, kScreen | kWrite | kFleet,
+    {"backup-dir", BatchCommand::None, &CommandLine::backup_dir, nullptr, kScreen | kWrite | kFleet,
      "the screen, --write and --fleet"},
-    {"no-backup", false, BatchCommand::None, kScreen | kWrite | kFleet,
+    {"no-backup", BatchCommand::None, nullptr, &CommandLine::no_backup, kScreen | kWrite | kFleet,
      "the screen, --write and --fleet"},
-    {"no-verify", false, BatchCommand::None, kScreen | kWrite | kFleet,
+    {"no-verify", BatchCommand::None, nullptr, &CommandLine::no_verify, kScreen | kWrite | kFleet,
      "the screen, --write and --fleet"},
-    {"ports", true, BatchCommand::None, kFleet, "--fleet"},
-    {"truncate-names", false, BatchCommand::None, kImportCsv, "--import-csv"},
-    {"journal", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
-    {"ledger", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
-    {"bench-name", true, BatchCommand::None, kFleet | kFleetStatus, "--fleet and --fleet-status"},
-    {"csv", false, BatchCommand::None, kFleetStatus, "--fleet-status"},
-    {"list-ports", false, BatchCommand::ListPorts, kAll, ""},
-    {"identify", false, BatchCommand::Identify, kAll, ""},
-    {"read", true, BatchCommand::Read, kAll, ""},
-    {"write", true, BatchCommand::Write, kAll, ""},
-    {"sheet", false, BatchCommand::Sheet, kAll, ""},
-    {"export", false, BatchCommand::Export, kAll, ""},
-    {"export-csv", false, BatchCommand::ExportCsv, kAll, ""},
-    {"import", false, BatchCommand::Import, kAll, ""},
-    {"import-csv", false, BatchCommand::ImportCsv, kAll, ""},
-    {"diff", false, BatchCommand::Diff, kAll, ""},
-    {"fleet", true, BatchCommand::Fleet, kAll, ""},
-    {"fleet-status", true, BatchCommand::FleetStatus, kAll, ""},
+    {"ports", BatchCommand::None, &CommandLine::ports, nullptr, kFleet, "--fleet"},
+    {"truncate-names", BatchCommand::None, nullptr, &CommandLine::truncate_names, kImportCsv,
+     "--import-csv"},
+    {"journal", BatchCommand::None, &CommandLine::journal, nullptr, kFleet | kFleetStatus,
+     "--fleet and --fleet-status"},
+    {"ledger", BatchCommand::None, &CommandLine::ledger, nullptr, kFleet | kFleetStatus,
+     "--fleet and --fleet-status"},
+    {"bench-name", BatchCommand::None, &CommandLine::bench_name, nullptr, kFleet | kFleetStatus,
+     "--fleet and --fleet-status"},
+    {"csv", BatchCommand::None, nullptr, &CommandLine::csv, kFleetStatus, "--fleet-status"},
+    {"list-ports", BatchCommand::ListPorts, nullptr, nullptr, kAll, ""},
+    {"identify", BatchCommand::Identify, nullptr, nullptr, kAll, ""},
+    {"read", BatchCommand::Read, &CommandLine::batch_file, nullptr, kAll, ""},
+    {"write", BatchCommand::Write, &CommandLine::batch_file, nullptr, kAll, ""},
+    {"sheet", BatchCommand::Sheet, nullptr, nullptr, kAll, ""},
+    {"export", BatchCommand::Export, nullptr, nullptr, kAll, ""},
+    {"export-csv", BatchCommand::ExportCsv, nullptr, nullptr, kAll, ""},
+    {"import", BatchCommand::Import, nullptr, nullptr, kAll, ""},
+    {"import-csv", BatchCommand::ImportCsv, nullptr, nullptr, kAll, ""},
+    {"diff", BatchCommand::Diff, nullptr, nullptr, kAll, ""},
+    {"fleet", BatchCommand::Fleet, &CommandLine::batch_file, nullptr, kAll, ""},
+    {"fleet-status", BatchCommand::FleetStatus, &CommandLine::batch_file, nullptr, kAll, ""},
 };
 
 const LongOption* FindLongOption(const std::string& name) {
@@ -219,6 +225,14 @@ void TakeOperands(CommandLine& cl, const std::vector<std::string>& operands) {
     cl.error = rule.too_few;
     return;
   }
+  // Standard input is read where settings are: the first file of an import.
+  const bool reads_input = cl.batch == BatchCommand::Import || cl.batch == BatchCommand::ImportCsv;
+  for (size_t i = reads_input ? 1 : 0; i < operands.size(); ++i) {
+    if (operands[i] == "-") {
+      cl.error = "\"-\" (standard input) is read only as the settings of --import and --import-csv";
+      return;
+    }
+  }
   // The screen's and the fleet's file is the image to start from; the
   // exports write their second file; the others take two inputs.
   std::string* slots[2] = {&cl.batch_file, &cl.batch_file2};
@@ -261,42 +275,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         fail(Unknown(arg.substr(0, equals), name));
         continue;
       }
-      std::string value;
-      if (!o->takes_value && equals != std::string::npos) {
+      if (o->value == nullptr && equals != std::string::npos) {
         fail("option --" + name + " takes no value");
         continue;
       }
-      if (o->takes_value && equals != std::string::npos) {
+      std::string value;
+      if (o->value != nullptr && equals != std::string::npos) {
         value = arg.substr(equals + 1);
-      } else if (o->takes_value && i + 1 < args.size()) {
+      } else if (o->value != nullptr && i + 1 < args.size()) {
         value = args[++i];
-      } else if (o->takes_value) {
+      } else if (o->value != nullptr) {
         fail("option " + arg + " needs a value");
       }
       if (o->serves != kAll) limited.emplace_back("--" + name, o);
-      if (o->command != BatchCommand::None) {
-        command(o->command, "--" + name);
-        if (o->takes_value) cl.batch_file = value;
-      }
-      const std::string_view n = o->name;
-      if (n == "help") cl.help = true;
-      if (n == "version") cl.version = true;
-      if (n == "reserve") cl.reserve_mode = true;
-      if (n == "no-backup") cl.no_backup = true;
-      if (n == "no-verify") cl.no_verify = true;
-      if (n == "truncate-names") cl.truncate_names = true;
-      if (n == "definition") cl.definition_name = value;
-      if (n == "image") cl.image_name = value;
-      if (n == "com1") cl.com1_device = value;
-      if (n == "com2") cl.com2_device = value;
-      if (n == "print-to") cl.print_to = value;
-      if (n == "trace") cl.trace_file = value;
-      if (n == "backup-dir") cl.backup_dir = value;
-      if (n == "ports") cl.ports = value;
-      if (n == "journal") cl.journal = value;
-      if (n == "ledger") cl.ledger = value;
-      if (n == "bench-name") cl.bench_name = value;
-      if (n == "csv") cl.csv = true;
+      if (o->command != BatchCommand::None) command(o->command, "--" + name);
+      if (o->value != nullptr) cl.*o->value = value;
+      if (o->flag != nullptr) cl.*o->flag = true;
     } else if (arg[0] == '-') {
       const std::string up = ToUpper(arg);
       if (up == "-1" || up == "-2") {
@@ -305,8 +299,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       } else if (up == "-H") {
         cl.help = true;
       } else {
-        // A single dash before a long name ("-read"), or a name of its own.
-        fail(Unknown(arg, ToLower(arg.substr(1))));
+        // A single dash before a long name ("-read", "-com1=DEV"), or a name
+        // of its own.
+        const std::string option = arg.substr(0, arg.find('='));
+        fail(Unknown(option, ToLower(option.substr(1))));
       }
     } else if (std::vector<std::string> words =
                    exists && exists(arg) ? std::vector<std::string>{} : DosOptionWords(arg);

@@ -96,6 +96,30 @@ TEST_F(MainLoop, TheQuestionStartsOnNoAndSaysWhatIsAtStake) {
   EXPECT_EQ(Row(25).rfind("the image will be replaced by the radio's", 0), 0u) << Row(25);
 }
 
+// A load is one step: undone, the image and the file name before it come
+// back, with no "*" (the bytes first loaded), and redone, the loaded file's.
+TEST_F(MainLoop, AnUndoneLoadBringsBackTheImageAndItsFile) {
+  const std::string path = LMR_SOURCE_DIR "/examples/site-b-uhf.cln";
+  const CloneImage start = p.image;
+  std::vector<KeyCode> keys = {KeyEsc, "f", "l"};
+  for (int i = 0; i < 8; ++i) keys.push_back(KeyBackspace);
+  for (char c : path) keys.emplace_back(1, c);
+  keys.push_back(KeyEnter);
+  EXPECT_FALSE(Run(keys));
+  ASSERT_EQ(p.settings.current_file, path) << Row(25);
+  ASSERT_NE(p.image.bytes, start.bytes);
+  const CloneImage loaded = p.image;
+  EXPECT_FALSE(Run({CtrlKey(26)}));
+  EXPECT_EQ(p.image.bytes, start.bytes);
+  EXPECT_EQ(p.settings.current_file, "NONAME.CLN");
+  EXPECT_TRUE(p.image.clean);
+  EXPECT_EQ(Row(25).rfind("NONAME.CLN  undone: SITE-B-UHF.CLN loaded", 0), 0u) << Row(25);
+  EXPECT_FALSE(Run({CtrlKey(25)}));
+  EXPECT_EQ(p.image.bytes, loaded.bytes);
+  EXPECT_EQ(p.settings.current_file, path);
+  EXPECT_TRUE(p.image.clean);
+}
+
 // A terminal taller than 25 rows shows the keys of where the user is on its
 // next-to-last row; at 25 rows that row belongs to the screen.
 TEST_F(MainLoop, AKeyHintOnTheSpareRow) {

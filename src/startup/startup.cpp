@@ -243,11 +243,12 @@ int RunProgram(int argc, char** argv, FleetRunner fleet) {
   if (!ReadDefinitionText(settings, definition_text)) return 1;
   if (!IsTerminal(1)) {
     // Output for a pipe or a file is what the settings commands make.
-    const std::string file = cl.current_file.empty() ? "" : " " + cl.current_file;
+    const std::string command = std::string(cl.reserve_mode ? "--reserve " : "") + "--export" +
+                                (cl.current_file.empty() ? "" : " " + cl.current_file);
     std::fprintf(stderr,
                  "lmrconfig: the screen needs a terminal, and standard output is not one; "
-                 "for the settings as text: lmrconfig --export%s\n",
-                 file.c_str());
+                 "for the settings as text: lmrconfig %s\n",
+                 command.c_str());
     return 2;
   }
   Program program;
