@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "definition/bundled_definition_fixture.h"
 #include "files/clone_file.h"
 #include "menus/menus.h"
 #include "platform/files.h"
@@ -22,10 +23,7 @@ struct MainLoop : ::testing::Test {
     console = memory.get();
     p.console = std::move(memory);
     p.ui.console = p.console.get();
-    std::string text;
-    ASSERT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
-    p.def = ParseDefinition(text, "lmrconfig.OVL", true);
-    ApplyAdjustments(p.def, false, 1);
+    p.def = AdjustedBundledDefinition();
     p.ui.messages = &p.def.messages;
     p.ui.status_title = p.def.status_title;
     ASSERT_EQ(LoadCloneFile(p.image, LMR_SOURCE_DIR "/data/lmrconfig.INI", p.def.model_code,
