@@ -235,15 +235,21 @@ TEST_F(FleetE2e, ARadioUnpluggedDuringTheWriteIsRecordedAndItsUnitOfferedAgain) 
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 2u) << out;
   EXPECT_EQ(journal[0][2], "A-01");
-  EXPECT_EQ(journal[0][5].rfind("writing failed: time-out after block 19", 0), 0u) << journal[0][5];
+  EXPECT_EQ(
+      journal[0][5].rfind(
+          "writing failed: is the radio still connected? \xE2\x80\x94 time-out after block 19", 0),
+      0u)
+      << journal[0][5];
   EXPECT_EQ(journal[1][2], "A-01");
   EXPECT_EQ(journal[1][4], "R2");
   EXPECT_EQ(journal[1][5], "ok");
   // The summary names the radio left holding part of an image.
-  EXPECT_NE(out.find("radios that may hold part of an image:\n  " + port +
-                     ": N R1 (A-01): "
-                     "writing failed: time-out after block 19"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(
+          "radios that may hold part of an image:\n  " + port +
+          ": N R1 (A-01): "
+          "writing failed: is the radio still connected? \xE2\x80\x94 time-out after block 19"),
+      std::string::npos)
       << out;
 }
 
@@ -261,8 +267,11 @@ TEST_F(FleetE2e, ASecondJobFindsThePortOfTheFirstUnavailableAndUsesItsOthers) {
                        &out),
             0)
       << out;
-  EXPECT_NE(out.find(held + ": cannot open " + held + ": in use by another program"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(held +
+               ": close the program holding the port, or choose another \xE2\x80\x94 cannot open " +
+               held + ": in use by another program"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find(free + ": B-01: ok"), std::string::npos) << out;
   kill(first.pid, SIGINT);

@@ -65,9 +65,10 @@ TEST_P(ScreenSendFaultTest, StatusLineNamesTheReasonAndNothingIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     Radios, ScreenSendFaultTest,
     ::testing::Values(
-        SendFaultCase{"no_answer",
-                      {"--fault=echo-no-reply"},
-                      "the cable echoes but the radio does not answer - is it in clone mode?"},
+        SendFaultCase{
+            "no_answer",
+            {"--fault=echo-no-reply"},
+            "is the radio in clone mode? - the cable echoes but the radio does not answer"},
         SendFaultCase{"other_model",
                       {"--fault=wrong-model"},
                       "the radio is another model (model code 2416, this definition is for 2417)"},

@@ -11,6 +11,11 @@ namespace {
 
 constexpr const char* kDash = " \xE2\x80\x94 ";
 
+// What to do comes first, so that it survives where a line is shortened.
+std::string AdviceFirst(const std::string& advice, const std::string& fault) {
+  return advice + kDash + fault;
+}
+
 std::string Seconds(std::chrono::milliseconds timeout) {
   char text[16];
   std::snprintf(text, sizeof text, "%g", timeout.count() / 1000.0);
@@ -21,20 +26,22 @@ std::string OpenFailureText(int error, const std::string& device) {
   const std::string cannot = "cannot open " + device + ": ";
   switch (error) {
     case kErrFileNotFound:
-      return cannot + "no such device" + kDash + "is the adapter plugged in? (see --list-ports)";
+      return AdviceFirst("is the adapter plugged in? (see --list-ports)",
+                         cannot + "no such device");
     case kErrPermissionDenied: {
       std::string group = DeviceGroupName(device);
-      return cannot + "permission denied" + kDash + "is the user in group " +
-             (group.empty() ? "dialout" : group) + "?";
+      return AdviceFirst("is the user in group " + (group.empty() ? "dialout" : group) + "?",
+                         cannot + "permission denied");
     }
     case kErrPortBusy:
-      return cannot + "in use by another program (or another job)" + kDash +
-             "close it or choose another port";
+      return AdviceFirst("close the program holding the port, or choose another",
+                         cannot + "in use by another program (or another job)");
     case kErrNotSerialPort:
-      return cannot + "not a serial port" + kDash + "choose the radio's adapter (see --list-ports)";
+      return AdviceFirst("choose the radio's adapter (see --list-ports)",
+                         cannot + "not a serial port");
     case kErrDeviceUnavailable:
-      return cannot + "the device is not there" + kDash +
-             "is the adapter plugged in? (see --list-ports)";
+      return AdviceFirst("is the adapter plugged in? (see --list-ports)",
+                         cannot + "the device is not there");
     default:
       return cannot + ErrorSentence(error);
   }
@@ -64,38 +71,37 @@ std::string TransferFailureText(const TransferDetail& detail, const std::string&
     case TransferFault::PortOpen:
       return OpenFailureText(detail.error, device);
     case TransferFault::PortFailed:
-      return "the serial port failed " + after + kDash + "was the adapter unplugged?";
+      return AdviceFirst("was the adapter unplugged?", "the serial port failed " + after);
     case TransferFault::NoEcho:
-      return std::string("no echo from the cable") + kDash + "is it connected?";
+      return AdviceFirst("is the cable connected?", "no echo from the cable");
     case TransferFault::AnswerWithoutEcho:
-      return std::string("the radio answers but the cable gives no echo") + kDash +
-             "check the cable";
+      return AdviceFirst("check the cable", "the radio answers but the cable gives no echo");
     case TransferFault::NoAnswer:
-      return std::string("the cable echoes but the radio does not answer") + kDash +
-             "is it in clone mode?";
+      return AdviceFirst("is the radio in clone mode?",
+                         "the cable echoes but the radio does not answer");
     case TransferFault::EchoMismatch:
-      return "the cable's echo differs from what was sent " + after + kDash + "check the cable";
+      return AdviceFirst("check the cable", "the cable's echo differs from what was sent " + after);
     case TransferFault::OtherModel:
       return "the radio is another model (model code " + detail.radio_model +
              ", this definition is for " + std::string(model_code) + ")";
     case TransferFault::BadIdentity:
-      return std::string("the radio's identity reply is garbled") + kDash +
-             "check the cable and try again";
+      return AdviceFirst("check the cable and try again", "the radio's identity reply is garbled");
     case TransferFault::UnknownType:
       return std::string("the radio reports an unknown type letter '") + detail.type_letter + "'";
     case TransferFault::BadBlock:
-      return "bad block at " + AddressText(detail.address) + " " + after + kDash +
-             "check the cable and try again";
+      return AdviceFirst("check the cable and try again",
+                         "bad block at " + AddressText(detail.address) + " " + after);
     case TransferFault::UnexpectedFrame:
-      return "unexpected frame from the radio " + after + kDash + "check the cable and try again";
+      return AdviceFirst("check the cable and try again",
+                         "unexpected frame from the radio " + after);
     case TransferFault::Incomplete:
       return "the radio ended " + after + " without a complete memory image";
     case TransferFault::MissingBlock:
-      return "the radio left out the block at " + AddressText(detail.address) + kDash +
-             "check the cable and try again";
+      return AdviceFirst("check the cable and try again",
+                         "the radio left out the block at " + AddressText(detail.address));
     case TransferFault::TimedOut:
-      return "time-out " + after + ": nothing came for " + Seconds(timeout) + " s" + kDash +
-             "is the radio still connected?";
+      return AdviceFirst("is the radio still connected?",
+                         "time-out " + after + ": nothing came for " + Seconds(timeout) + " s");
   }
   return "the transfer failed";
 }

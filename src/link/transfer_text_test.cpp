@@ -15,18 +15,19 @@ TEST(TransferFailureTextTest, NamesTheCauseAndWhatToDo) {
     const char* expected;
   } cases[] = {
       {{.fault = TransferFault::NoAnswer},
-       "the cable echoes but the radio does not answer \xE2\x80\x94 is it in clone mode?"},
+       "is the radio in clone mode? \xE2\x80\x94 the cable echoes but the radio does not answer"},
       {{.fault = TransferFault::AnswerWithoutEcho},
-       "the radio answers but the cable gives no echo \xE2\x80\x94 check the cable"},
+       "check the cable \xE2\x80\x94 the radio answers but the cable gives no echo"},
       {{.fault = TransferFault::BadBlock, .blocks = 5, .address = 0x50},
-       "bad block at 0x050 after block 5 \xE2\x80\x94 check the cable and try again"},
+       "check the cable and try again \xE2\x80\x94 bad block at 0x050 after block 5"},
       {{.fault = TransferFault::OtherModel, .radio_model = "1235"},
        "the radio is another model (model code 1235, this definition is for 1234)"},
       {{.fault = TransferFault::TimedOut, .blocks = 9},
-       "time-out after block 9: nothing came for 0.3 s \xE2\x80\x94 is the radio still connected?"},
+       "is the radio still connected? \xE2\x80\x94 time-out after block 9: nothing came for 0.3 s"},
       {{.fault = TransferFault::PortOpen, .error = kErrFileNotFound},
-       "cannot open /nonexistent/ttyUSB9: no such device \xE2\x80\x94 is the adapter plugged in? "
-       "(see --list-ports)"},
+       "is the adapter plugged in? (see --list-ports) \xE2\x80\x94 cannot open "
+       "/nonexistent/ttyUSB9: "
+       "no such device"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TransferFailureText(c.detail, "/nonexistent/ttyUSB9", "1234",
@@ -42,10 +43,10 @@ TEST(TransferFailureTextTest, PermissionDeniedNamesTheDevicesGroup) {
   TransferDetail detail{.fault = TransferFault::PortOpen, .error = kErrPermissionDenied};
   EXPECT_EQ(
       TransferFailureText(detail, "/dev/null", "1234"),
-      "cannot open /dev/null: permission denied \xE2\x80\x94 is the user in group " + group + "?");
+      "is the user in group " + group + "? \xE2\x80\x94 cannot open /dev/null: permission denied");
   EXPECT_EQ(TransferFailureText(detail, "/nonexistent/tty", "1234"),
-            "cannot open /nonexistent/tty: permission denied \xE2\x80\x94 is the user in group "
-            "dialout?");
+            "is the user in group dialout? \xE2\x80\x94 cannot open /nonexistent/tty: "
+            "permission denied");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(RadioActionsTest, FailedTransfersKeepTheirErrorAndSayWhy) {
   SendToRadio(rc_);
   EXPECT_EQ(ui_.error_code, kErrTransferFailed);
   const std::string reason =
-      device_ + ": the cable echoes but the radio does not answer - is it in clone mode?";
+      device_ + ": is the radio in clone mode? - the cable echoes but the radio does not answer";
   EXPECT_EQ(ui_.error_reason, reason);
   EXPECT_FALSE(ReceiveFromRadio(rc_));
   EXPECT_EQ(ui_.error_reason, reason);

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"missing_port", {}, "read", "ttyNONE: no such device"},
         FailureCase{"no_echo", {"--fault=no-echo"}, "identify", "no echo from the cable"},
-        FailureCase{"no_answer", {"--fault=echo-no-reply"}, "read", "is it in clone mode?"},
+        FailureCase{"no_answer", {"--fault=echo-no-reply"}, "read", "is the radio in clone mode?"},
         FailureCase{"answer_without_echo",
                     {"--fault=answer-no-echo"},
                     "read",
