@@ -168,6 +168,10 @@ TEST_F(FleetBenchesE2e, ABenchKilledMidWriteLeavesItsUnitInterruptedAndTheOthers
 }
 
 TEST_F(FleetBenchesE2e, TheServerStoppedAndStartedMidJobLosesNothingAndRepeatsNothing) {
+  // A password in the connection string (the test server does not ask for
+  // one) must show nowhere.
+  std::string url = server_.Url("fleet");
+  ledger_ = "--ledger=" + url.insert(url.find('@'), ":s3cret-pw");
   for (int n = 1; n <= kBenches; ++n) StartJob(n, StartRadios(n, {"--fast", "--bench-pause=700"}));
   ASSERT_TRUE(Until([&] {
     return Count("SELECT count(*) FROM attempts WHERE outcome = 'ok'") >= 3;
@@ -190,6 +194,12 @@ TEST_F(FleetBenchesE2e, TheServerStoppedAndStartedMidJobLosesNothingAndRepeatsNo
   EXPECT_NE(output_.find("; retrying"), std::string::npos) << output_;
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().string().find(".pending-"), std::string::npos) << entry.path();
+  std::string status;
+  RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv") + " " +
+                 ShellQuote(ledger_) + " 2>&1",
+             &status);
+  EXPECT_NE(status.find("12 of 12 done"), std::string::npos) << status;
+  EXPECT_EQ((output_ + status).find("s3cret"), std::string::npos) << output_ << status;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
   ScreenView& view = editor.views[ScreenOf(code)];
   PageLines& page = editor.page;
   const ScreenHeader& h = screen.header;
-  const bool has_lines = LinesOf(ctx.def, code).HasLines();
+  const bool has_lines = LayoutOf(editor, ctx.def, code).HasLines();
   ui.view_row = h.view_row;
   ui.view_height = ShownSize(ui, screen, view).height;
   d.SetPlainColour();
@@ -77,6 +77,14 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
   bool said_why = false;               // the status line holds a refusal's reason
   KeyCode key;
   for (;;) {
+    // The current field stays in view, also when a resize during an entry
+    // made the screen smaller.
+    if (const int left = ScrollToField(ui, screen, view), top = ScrollToLine(ui, screen, view);
+        left != 0 || top != 0) {
+      view.left_column += left;
+      view.top_line += top;
+      ui.redraw_level = 2;
+    }
     const int old_line = view.current_line;
     const int old_field = view.current_field;
     int d_line = 0;
@@ -109,8 +117,6 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
     ui.redraw_level = 0;
     key = WaitKey(ui);
     if (key == KeyResize) {  // all is painted at the new size but the view's own marks
-      view.left_column += ScrollToField(ui, screen, view);
-      view.top_line += ScrollToLine(ui, screen, view);
       ui.view_height = ShownSize(ui, screen, view).height;
       ui.redraw_level = 2;
       continue;

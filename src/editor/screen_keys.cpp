@@ -203,7 +203,7 @@ bool RunScreenKey(EditContext& ctx, Editor& editor, ScreenKey key, std::string& 
     default:
       break;
   }
-  const LineLayout layout = LinesOf(ctx.def, code);
+  const LineLayout& layout = LayoutOf(editor, ctx.def, code);
   if (!layout.HasLines()) {
     Refuse(ui, "the lines of this screen do not move");
     return true;

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/sha256.h"
+#include "platform/shown_text.h"
 
 namespace lmr {
 
@@ -227,8 +228,9 @@ class PostgresLedger final : public Ledger {
           {P(job.manifest_sha256), P(job.template_sha256)});
       ok = Check(other, error);
       if (ok && other.Rows() > 0) {
-        refusal = job.manifest + ": this manifest is job " + other.Text(0, 0) +
-                  " on the ledger, started " + other.Text(0, 1) +
+        refusal = ShownText(job.manifest) + ": this manifest is job " +
+                  ShownText(other.Text(0, 0)) + " on the ledger, started " +
+                  ShownText(other.Text(0, 1)) +
                   " with another template; this template would make job " + key;
       }
     }
@@ -259,7 +261,7 @@ class PostgresLedger final : public Ledger {
                units[i].image_sha256 == job.units[i].image_sha256;
       }
       if (ok && !same) {
-        refusal = job.manifest + ": job " + key +
+        refusal = ShownText(job.manifest) + ": job " + key +
                   " on the ledger gives its units other images than this bench would: is the "
                   "definition file or --reserve another?";
       }

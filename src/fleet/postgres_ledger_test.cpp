@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "testing/child_process.h"
 #include "testing/postgres_server.h"
 #include "testing/temp_directory.h"
 
@@ -143,6 +144,32 @@ TEST_F(PostgresLedgerTest, ConcurrentBenchesClaimEachUnitOnce) {
   }
   EXPECT_EQ(claims.size(), 12u);
   for (const auto& [unit, count] : claims) EXPECT_EQ(count, 1) << unit;
+}
+
+// A unit whose row another bench holds locked (in the middle of its claim)
+// is passed over at once, never waited for.
+TEST_F(PostgresLedgerTest, AClaimDoesNotWaitForAnotherBenchsLock) {
+  auto ledger = Open();
+  ChildProcess holder;
+  ASSERT_EQ(StartChild({"psql", "-X", "-q", conninfo_, "-c",
+                        "BEGIN; SELECT 1 FROM ledger_units WHERE unit = 'A-01' FOR UPDATE; "
+                        "SELECT pg_sleep(20)"},
+                       holder),
+            0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string sleeping;
+  while (sleeping != "1\n" && std::chrono::steady_clock::now() < deadline) {
+    std::string command = "psql -X -q -At '" + conninfo_ +
+                          "' -c \"SELECT count(*) FROM pg_stat_activity WHERE wait_event = "
+                          "'PgSleep'\"";
+    std::FILE* out = popen(command.c_str(), "r");
+    char line[64] = {};
+    sleeping = out != nullptr && std::fgets(line, sizeof line, out) != nullptr ? line : "";
+    if (out != nullptr) pclose(out);
+  }
+  ASSERT_EQ(sleeping, "1\n");
+  EXPECT_EQ(Claim(*ledger, Radio("BENCH-1", "/dev/ttyUSB0"), ClaimResult::Claimed).unit, "A-02");
+  StopChild(holder);
 }
 
 // An attempt whose lease lapsed (another bench), or whose process is gone

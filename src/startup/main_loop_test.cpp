@@ -215,6 +215,19 @@ TEST_F(MainLoop, AResizeDuringAnEntryKeepsWhatIsTyped) {
   EXPECT_EQ(Row(30).substr(0, 10), "NONAME.CLN") << "the status line moved to the new last row";
 }
 
+// A line in view on a tall terminal that a resize during its entry leaves
+// below the screen is brought back into view once the entry ends.
+TEST_F(MainLoop, TheCurrentLineStaysInViewWhenTheScreenShrinks) {
+  console->SetSize(132, 43);
+  EXPECT_FALSE(Run({KeyResize, KeyRight, KeyEnd}));
+  EXPECT_TRUE(ScreenHas(" 24 "));
+  console->SetSize(80, 25);  // measured at the resize in the middle of the entry
+  EXPECT_FALSE(Run({"1", "4", KeyResize, "6", KeyEnter}));
+  EXPECT_EQ(p.ui.display.rows, 25);
+  EXPECT_TRUE(ScreenHas(" 24 ")) << "the last channel is in view";
+  EXPECT_TRUE(ScreenHas("146.00000"));
+}
+
 TEST_F(MainLoop, PendingErrorShowsUntilTheNextKey) {
   p.ui.error_code = 53;
   EXPECT_FALSE(Run({}));

@@ -120,7 +120,15 @@ int ExecFleetProgram(const std::string& program_path, int argc, char** argv) {
   if (args.empty()) args.emplace_back();
   args[0] = program_path;
   const int err = ExecProgram(path, args);
-  std::fprintf(stderr, "lmrconfig: cannot run %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
+  if (!FileExists(path)) {
+    std::fprintf(stderr,
+                 "lmrconfig: the fleet program %s is missing: it belongs beside lmrconfig or in "
+                 "../libexec/lmrconfig/ (reinstall)\n",
+                 kFleetProgram);
+  } else {
+    std::fprintf(stderr, "lmrconfig: cannot run %s: %s\n", path.c_str(),
+                 ErrorSentence(err).c_str());
+  }
   return 2;
 }
 
