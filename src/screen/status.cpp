@@ -187,14 +187,6 @@ void MeasureScreen(Ui& ui) {
   ui.display.Resize(std::max(cols, kMinCols), std::max(rows, kMinRows));
 }
 
-bool ScreenSizeChanged(Ui& ui) {
-  if (ui.console == nullptr) return false;
-  int cols = kMinCols;
-  int rows = kMinRows;
-  ui.console->Measure(cols, rows);
-  return std::max(cols, kMinCols) != ui.display.cols || std::max(rows, kMinRows) != ui.display.rows;
-}
-
 void InvertCells(Ui& ui, int row, int col, int count) {
   if (count == 0) {
     row = ui.inverted.row;

@@ -27,8 +27,6 @@ void ProbeRichDisplay(Ui& ui);
 // the screen memory (which clears it); DetectScreenSize also clears the error.
 void MeasureScreen(Ui& ui);
 void DetectScreenSize(Ui& ui);
-// True when the console's size is no longer the screen memory's.
-bool ScreenSizeChanged(Ui& ui);
 
 void InvertCells(Ui& ui, int row, int col, int count);
 std::pair<int, int> CellColours(const Ui& ui, int row, int col);  // (fg, bg)

@@ -332,12 +332,7 @@ void RunMainLoop(Program& p) {
       ShowStatus(p.ui, asking ? s.stake : FileStatusText(p.settings.current_file, p.image.clean));
       handled = RunCode(p, s);
     }
-    if (ScreenSizeChanged(p.ui)) {
-      DetectScreenSize(p.ui);
-      RepaintAll(p);
-    } else {
-      Repaint(p, s.saved_path);
-    }
+    Repaint(p, s.saved_path);
   }
 }
 
