@@ -63,6 +63,23 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments) {
   return records;
 }
 
+namespace {
+
+bool StartsAFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string FormulaSafe(std::string_view text) {
+  return (StartsAFormula(text) ? "'" : "") + std::string(text);
+}
+
+std::string TextFromCell(std::string_view cell) {
+  if (cell.size() > 1 && cell[0] == '\'' && StartsAFormula(cell.substr(1))) cell.remove_prefix(1);
+  return std::string(cell);
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {

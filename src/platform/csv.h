@@ -20,4 +20,9 @@ std::vector<CsvRecord> ParseCsv(std::string_view text, bool skip_comments);
 // One record as a line, ended by "\r\n".
 std::string CsvLine(const std::vector<std::string>& fields);
 
+// A text cell a spreadsheet will not take for a formula: one that starts
+// with =, +, -, @, a tab or a CR gets a leading "'". TextFromCell undoes it.
+std::string FormulaSafe(std::string_view text);
+std::string TextFromCell(std::string_view cell);
+
 }  // namespace lmr

@@ -31,5 +31,22 @@ TEST(Csv, EveryKindOfLineEndEndsARecord) {
   }
 }
 
+TEST(Csv, ATextCellIsNeverAFormulaAndReadsBack) {
+  const struct {
+    const char* text;
+    const char* cell;
+  } cases[] = {{"=HYPERLINK(1)", "'=HYPERLINK(1)"},
+               {"+1", "'+1"},
+               {"-RPT", "'-RPT"},
+               {"@SUM", "'@SUM"},
+               {"PUMP", "PUMP"},
+               {"'quoted", "'quoted"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormulaSafe(c.text), c.cell);
+    EXPECT_EQ(TextFromCell(FormulaSafe(c.text)), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace lmr

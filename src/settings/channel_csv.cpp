@@ -233,9 +233,10 @@ std::string ExportChannelCsv(const SettingsModel& model, const Definition& def, 
     const std::string name = c.name < 0 ? "" : FieldValue(model, def, image, c.name);
     const bool skipped = c.scan >= 0 && ToUpper(Value(model, def, image, c.scan)) ==
                                             ToUpper(Items(model, def, c.scan)[0]);
-    out += CsvLine({location, ToUtf8(name), MhzText(*receive, 6), duplex, MhzText(offset, 6), mode,
-                    r_tone, c_tone, code, polarity, "FM", *receive % 500 == 0 ? "5.00" : "6.25",
-                    skipped ? "S" : "", ToUtf8(Value(model, def, image, c.power)), ""});
+    out += CsvLine({location, FormulaSafe(ToUtf8(name)), MhzText(*receive, 6), duplex,
+                    MhzText(offset, 6), mode, r_tone, c_tone, code, polarity, "FM",
+                    *receive % 500 == 0 ? "5.00" : "6.25", skipped ? "S" : "",
+                    ToUtf8(Value(model, def, image, c.power)), ""});
   }
   return out;
 }
@@ -359,7 +360,7 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
     };
 
     if (auto name = header.Text(row, "Name")) {
-      std::string value = FromUtf8(*name);
+      std::string value = FromUtf8(TextFromCell(*name));
       const int length = channel->name < 0 ? 0 : Resolved(model, def, channel->name).length;
       if (how.truncate_names && channel->name >= 0 && static_cast<int>(value.size()) > length) {
         value.resize(length);

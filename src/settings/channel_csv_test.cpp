@@ -252,5 +252,16 @@ TEST(ChannelCsv, ExportMarksTheChannelsLeftOutOfTheScan) {
   EXPECT_EQ(rows[1].fields[12], Value(image, "channels.01.scan") == "OFF" ? "S" : "");
 }
 
+TEST(ChannelCsv, ANameASpreadsheetWouldRunIsWrittenAsTextAndReadsBack) {
+  CloneImage image = SourceImage("examples/fleet-dispatch.cln");
+  ASSERT_TRUE(EnterValue(model, def, image, model.Find("channels.02.name"), "=1+2").accepted);
+  std::vector<std::string> warnings;
+  const std::string csv = ExportChannelCsv(model, def, false, image, warnings);
+  EXPECT_NE(csv.find("\r\n2,'=1+2,"), std::string::npos) << csv;
+  CloneImage back = SourceImage("examples/fleet-dispatch.cln");
+  ASSERT_EQ(Import(back, csv), "");
+  EXPECT_EQ(Value(back, "channels.02.name"), "=1+2");
+}
+
 }  // namespace
 }  // namespace lmr

@@ -85,17 +85,19 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
                        int index, std::string_view raw) {
   const std::string value = TrimRight(raw);
   const std::string before = FieldValue(model, def, image, index);
-  if (before == value) return {true, false, ""};
+  if (before == value) return {true, false, "", before};
   // A transmit side that follows gives the receive value in full as well.
-  if (before == kLinkMark && LinkedValue(model, def, image, index) == value)
-    return {true, false, ""};
+  if (before == kLinkMark && LinkedValue(model, def, image, index) == value) {
+    return {true, false, "", before};
+  }
   const SettingField& f = model.fields[index];
   Verdict v = ParseField(SourceOf(def, image, f), FieldOf(def, f).field_kind, f.record, value);
-  if (!v.accepted) return {false, false, v.reason};
+  if (!v.accepted) return {false, false, v.reason, before};
   // The same value spelt another way leaves the bytes as they are.
-  if (FieldValue(model, def, v.image, index) == before) return {true, false, v.reason};
+  std::string after = FieldValue(model, def, v.image, index);
+  if (after == before) return {true, false, v.reason, before};
   image = std::move(v.image);
-  return {true, true, v.reason};
+  return {true, true, v.reason, std::move(after)};
 }
 
 std::string CanonicalValue(const SettingsModel& model, const Definition& def,

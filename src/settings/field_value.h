@@ -36,6 +36,7 @@ struct EntryResult {
   // Refused: why. Accepted: what the value was held to or rounded to, as
   // the screen says it ("the highest is 24"), or "".
   std::string reason;
+  std::string shows;  // the value the field shows afterwards
 };
 
 // Enters value into model.fields[index] through the field's row, as the

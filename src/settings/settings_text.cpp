@@ -139,6 +139,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   };
   std::vector<Entered> entered;
   std::vector<Refusal> noted;
+  bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
   std::vector<std::string> reasons;
@@ -148,7 +149,8 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     for (const auto& [index, line] : pending) {
       const EntryResult r = EnterValue(model, def, work, index, line->value);
       if (r.accepted) {
-        entered.push_back({index, line, FieldValue(model, def, work, index)});
+        entered.push_back({index, line, r.shows});
+        changed = changed || r.changed;
         if (!r.reason.empty()) noted.push_back({line->line, line->key, line->value, r.reason});
       } else {
         failed.emplace_back(index, line);
@@ -164,7 +166,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
         {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
   }
   // What a later line changed again is entered once more, then it must hold.
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
       if (now == e.shows) continue;
