@@ -27,7 +27,7 @@ bench:
 # build-fuzz/NAME-crash-*.
 FUZZ_SECONDS ?= 60
 FUZZ_HARNESSES = definition clone_file receive format typed_entry edit_screen settings_text \
-                 channel_csv diff
+                 channel_csv diff manifest journal
 
 fuzz:
 	@command -v clang++ >/dev/null || (apt-get update -qq && apt-get install -y -qq clang)

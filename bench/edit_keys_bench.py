@@ -9,15 +9,11 @@ puts it in again.
 
 usage: bench/edit_keys_bench.py [PROGRAM] [ROUNDS]   (default build/lmrconfig, 200)
 """
-import fcntl
 import os
-import pty
 import signal
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -55,14 +51,7 @@ def key(fd, pid, data):
 
 
 def main():
-    work = tempfile.mkdtemp()
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = os.environ["LC_ALL"] = "C.UTF-8"
-        os.chdir(work)
-        os.execv(PROGRAM, [PROGRAM, "BENCH"])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+    pid, fd = screen_bench.start_on_pty(PROGRAM, ["BENCH"], tempfile.mkdtemp(), COLS, ROWS)
     read_until_quiet(fd)
     # All 24 channels copied, five of them deleted: each paste over the
     # first line writes 24 lines that differ.

@@ -4,9 +4,12 @@
 For each port count it runs the job twice: once as it is, for the wall time
 of each radio's backup-write-verify cycle against the time its bytes need on
 the wire (2400 bit/s, 11 bits a byte) and the CPU time of the whole job; once
-under strace -c -f, for the system calls per byte received.
+under strace -c -f, for the system calls per byte received and the ledger's
+cost per radio: its commits (each flushes the write-ahead log once, so the
+fsync and fdatasync calls count them, checkpoints included), the bytes the
+ledger file holds at the end, and its page writes.
 
-    bench/fleet_bench.py [--build DIR] [--ports 8,32]
+    bench/fleet_bench.py [--build DIR] [--ports 8,32,64]
 
 With --ledger=postgresql:... it runs three benches of 16 ports each, three
 jobs sharing that ledger, for the same wire-time figure per radio; then the
@@ -65,9 +68,10 @@ def run_job(build_dir, work, ports, wrapper):
     manifest = os.path.join(work, "fleet.csv")
     with open(manifest, "w") as out:
         out.write("unit\n" + "".join("U%02d\n" % i for i in range(len(ports))))
-    journal = os.path.join(work, "fleet.journal")
-    if os.path.exists(journal):
-        os.remove(journal)
+    for suffix in ("", "-wal", "-shm"):
+        ledger = os.path.join(work, "fleet.ledger" + suffix)
+        if os.path.exists(ledger):
+            os.remove(ledger)
     env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
     cmd = wrapper + [os.path.join(build_dir, "lmrconfig"), "--fleet=" + manifest,
                      os.path.join(build_dir, "lmrconfig.INI"), "--ports=" + ",".join(ports)]
@@ -123,14 +127,21 @@ def measure(build_dir, count):
             counts = {}
             for line in open(trace):
                 parts = line.split()
-                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total"):
+                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total", "fsync",
+                                                      "fdatasync", "pwrite64"):
                     counts[parts[-1]] = int(parts[3])
+            ledger_bytes = os.path.getsize(os.path.join(work, "fleet.ledger"))
             received = count * (CYCLE_BYTES + IDENTITY_BYTES)
             print("          system calls %d for %d bytes received: %.3f a byte "
                   "(poll %d, read %d)" % (counts.get("total", 0), received,
                                           counts.get("total", 0) / received,
                                           counts.get("poll", 0), counts.get("read", 0)),
                   flush=True)
+            flushes = counts.get("fsync", 0) + counts.get("fdatasync", 0)
+            print("          ledger per radio: %.1f flushes (commits and checkpoints), "
+                  "%.1f page writes, %.0f bytes kept" % (flushes / count,
+                                                         counts.get("pwrite64", 0) / count,
+                                                         ledger_bytes / count), flush=True)
         return ratio_max, cpu
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -197,7 +208,7 @@ def stop(sims):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(SRC, "build-fleet-bench"))
-    parser.add_argument("--ports", default="8,32")
+    parser.add_argument("--ports", default="8,32,64")
     parser.add_argument("--ledger", help="a postgresql: ledger shared by three benches")
     args = parser.parse_args()
     if args.ledger:
@@ -212,9 +223,10 @@ def main():
     over = False
     for count in (int(n) for n in args.ports.split(",")):
         ratio, cpu = measure(args.build, count)
-        over = over or (count <= 8 and (ratio > 1.01 or cpu > 2.0))
+        over = over or ratio > 1.01 or (count >= 64 and cpu > 1.0)
     if over:
-        print("over budget (8 ports: each cycle within 1.01 of its wire time, the job within 2 % of a core)")
+        print("over budget (each cycle within 1.01 of its wire time; at 64 ports the job "
+              "within 1 % of a core)")
         sys.exit(1)
 
 

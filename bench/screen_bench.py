@@ -39,6 +39,18 @@ def read_burst(fd, first_timeout=2.0):
         last = time.monotonic()
 
 
+def start_on_pty(program, args, workdir, cols, rows):
+    """Starts program in workdir on a pseudo-terminal of cols x rows."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ["TERM"] = "xterm-256color"
+        os.environ["LANG"] = os.environ["LC_ALL"] = "C.UTF-8"
+        os.chdir(workdir)
+        os.execv(program, [program] + args)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    return pid, fd
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -50,13 +62,7 @@ def main():
     program = os.path.abspath(PROGRAM)
     workdir = os.path.dirname(program)
     start = time.monotonic()
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = os.environ["LC_ALL"] = "C.UTF-8"
-        os.chdir(workdir)
-        os.execv(program, [program])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+    pid, fd = start_on_pty(program, [], workdir, COLS, ROWS)
     screen, last = read_burst(fd)
     first_screen_ms = (last - start) * 1000 if last else float("nan")
 

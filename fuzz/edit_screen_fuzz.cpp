@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputBytes in{fuzz::Text(data, size)};
   const Definition& def = fuzz::BundledDefinition();
   const int s = 1 + in.Below(kScreenCount);
-  const int code = 60 + s;
+  const int code = ScreenCode(s);
   CloneImage image;
   for (int a = 0; a < kImageSize; ++a) image.bytes[a] = in.Byte();
   NormalizeImage(image, def.model_code);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CloneImage before = image;
   for (int s = 1; s <= kScreenCount; ++s) {
     const Screen& screen = def.screens[s];
-    const FieldSource source{image, def.field_table, radio_type, 60 + s};
+    const FieldSource source{image, def.field_table, radio_type, ScreenCode(s)};
     for (int record = 0; record < screen.header.line_count; ++record) {
       for (const ScreenField& field : screen.fields) {
         const FieldText shown = FormatField(source, field.field_kind, record, field.width);

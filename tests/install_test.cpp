@@ -42,6 +42,15 @@ TEST(Install, InstalledProgramFindsItsDataFiles) {
                  &out),
       2);
   EXPECT_NE(out.find("no-such-key"), std::string::npos) << out;
+
+  // Without the fleet program the front says so, and where it belongs.
+  fs::remove(prefix.path + "/libexec/lmrconfig/lmrconfig-fleet");
+  EXPECT_EQ(
+      RunCommand("cd " + ShellQuote(elsewhere.path) + " && " +
+                     ShellQuote(prefix.path + "/bin/lmrconfig") + " --fleet-status=fleet.csv 2>&1",
+                 &out),
+      2);
+  EXPECT_NE(out.find("lmrconfig-fleet is missing"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_P(ScreenSendFaultTest, StatusLineNamesTheReasonAndNothingIsSent) {
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"s"});  // send; no key while it runs
-  ASSERT_TRUE(s.WaitForStatus(std::string("ERROR: Radio transfer failed - ") + c.reason))
+  // The reason names the port it tried.
+  ASSERT_TRUE(s.WaitForStatus("ERROR: Radio transfer failed - " + port + ": " + c.reason))
       << s.Screen();
   EXPECT_FALSE(std::filesystem::exists(received));  // the radio took no image
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/state/lmrconfig/backups"));

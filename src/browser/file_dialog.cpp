@@ -32,7 +32,7 @@ int FileDialog(Ui& ui, std::string& path) {
   std::string label = "FILE: ";  // and the pattern while its files are listed
   // The prompt's frame; the line input shows the name in it.
   auto frame = [&ui, &browsed, &label] {
-    ui.display.SetColour(7, 0);
+    ui.display.SetPlainColour();
     if (browsed) DrawBox(ui, 5, 10, 16, 46);  // the listing's frame under the prompt's
     DrawBox(ui, 5, 10, 2, 46);
     ui.display.PrintAt(kFieldRow, 12, label);
@@ -58,7 +58,7 @@ int FileDialog(Ui& ui, std::string& path) {
   }
   for (;;) {
     do {
-      ui.display.SetColour(7, 0);
+      ui.display.SetPlainColour();
       ui.display.MoveTo(kFieldRow, kFieldCol);
       key = LineInput(ui, text, kMaxPathLength, kFieldWidth, cursor, scroll, key, PrintableChars());
       if (key != KeyEsc && key != KeyEnter) key.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "definition/bundled_definition_fixture.h"
 #include "definition/definition.h"
 #include "image/clone_image.h"
 #include "image/conversions.h"
@@ -24,19 +25,11 @@ constexpr int kScreenCols = 80;
 constexpr int kPrintWidth = 79;
 
 std::string ReadData(const std::string& name) {
-  std::ifstream in(std::string(LMR_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return BundledDataText(name);
 }
 
 const Definition& Bundled() {
-  static const Definition def = ParseDefinition(ReadData("lmrconfig.OVL"), "lmrconfig.OVL", true);
-  return def;
-}
-
-int ScreenCode(int s) {
-  return 60 + s;
+  return BundledDefinition();
 }
 
 // ---- Loading ----------------------------------------------------------------

@@ -17,10 +17,10 @@ namespace {
 // The column of the two row-marker cells, or 0 for none.
 int MarkerColumn(int code, const ScreenHeader& h, int kind) {
   switch (code) {
-    case 61:
-    case 63:
+    case kChannelScreen:
+    case ScreenCode(3):
       return h.view_column + 2;
-    case 62:
+    case kCodeScreen:
       if (kind >= 121 && kind <= 123) return h.view_column + 2;
       if (kind >= 124 && kind <= 126) return 25;
       return 0;
@@ -29,7 +29,7 @@ int MarkerColumn(int code, const ScreenHeader& h, int kind) {
   }
 }
 
-// Screen 62 marks the code of the current field: 1-16 or 17-32.
+// The code screen marks the code of the current field: 1-16 or 17-32.
 int CodeGroup(int kind) {
   if (kind >= 121 && kind <= 123) return 1;
   if (kind >= 124 && kind <= 126) return 2;
@@ -67,21 +67,29 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
   ScreenView& view = editor.views[ScreenOf(code)];
   PageLines& page = editor.page;
   const ScreenHeader& h = screen.header;
-  const bool has_lines = LinesOf(ctx.def, code).HasLines();
+  const bool has_lines = LayoutOf(editor, ctx.def, code).HasLines();
   ui.view_row = h.view_row;
   ui.view_height = ShownSize(ui, screen, view).height;
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   ui.redraw_level = 1;
   bool first_key = true;
   bool shown_clean = ctx.image.clean;  // as the status line shows it
   bool said_why = false;               // the status line holds a refusal's reason
   KeyCode key;
   for (;;) {
+    // The current field stays in view, also when a resize during an entry
+    // made the screen smaller.
+    if (const int left = ScrollToField(ui, screen, view), top = ScrollToLine(ui, screen, view);
+        left != 0 || top != 0) {
+      view.left_column += left;
+      view.top_line += top;
+      ui.redraw_level = 2;
+    }
     const int old_line = view.current_line;
     const int old_field = view.current_field;
     int d_line = 0;
     int d_field = 0;
-    d.SetColour(7, 0);
+    d.SetPlainColour();
     const int row = view.current_line - view.top_line + h.view_row;
     if (ui.redraw_level == 1) {
       d.PrintAt(row, h.view_column,
@@ -109,8 +117,6 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
     ui.redraw_level = 0;
     key = WaitKey(ui);
     if (key == KeyResize) {  // all is painted at the new size but the view's own marks
-      view.left_column += ScrollToField(ui, screen, view);
-      view.top_line += ScrollToLine(ui, screen, view);
       ui.view_height = ShownSize(ui, screen, view).height;
       ui.redraw_level = 2;
       continue;
@@ -171,7 +177,7 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
       Reformat(ctx, code, field, view.Width(view.current_field), record, line);
       ui.redraw_level = std::max(ui.redraw_level, 1);
       const int partner = TransmitKindOf(field.field_kind);
-      if (code == 61 && partner != 0) {
+      if (code == kChannelScreen && partner != 0) {
         auto it = std::find_if(screen.fields.begin(), screen.fields.end(),
                                [&](const ScreenField& f) { return f.field_kind == partner; });
         if (it != screen.fields.end()) {
@@ -186,7 +192,7 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
         shown_clean = ctx.image.clean;
       }
       editor.page_bytes = ctx.image.bytes;
-      d.SetColour(7, 0);
+      d.SetPlainColour();
     }
     const int new_line = std::max(
         h.header_lines + 1, std::min(view.current_line + d_line, h.header_lines + h.line_count));
@@ -203,7 +209,7 @@ KeyCode EditScreen(EditContext& ctx, Editor& editor, std::string& current_file) 
       if (new_line != old_line && MarkedLines(editor, code).first != 0) ui.redraw_level = 2;
       if (marker != 0) {
         const bool group_changed =
-            code == 62 &&
+            code == kCodeScreen &&
             CodeGroup(screen.fields[new_field - 1].field_kind) != CodeGroup(field.field_kind);
         if (new_line != old_line || group_changed) InvertCells(ui, row, marker, 2);
       }

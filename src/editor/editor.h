@@ -3,6 +3,7 @@
 // history, the lines copied, the lines marked and the text last found.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,11 @@ struct Editor {
   int mark_code = 0;                // the screen whose lines are being marked; 0 none
   int mark_anchor = 0;              // the page line the mark started on
   std::string find_text;
+  // The line layout of each screen, found once: the definition stays as read.
+  std::array<std::optional<LineLayout>, kScreenCount + 1> layouts;
 };
+
+const LineLayout& LayoutOf(Editor& editor, const Definition& def, int code);
 
 // The page lines marked on screen code, first and last; {0, 0} for none.
 std::pair<int, int> MarkedLines(const Editor& editor, int code);

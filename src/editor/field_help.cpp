@@ -40,7 +40,8 @@ Help HelpOf(const FieldKind& kind) {
               {"Space    the next tone, stored at once; Backspace the one before",
                "Enter    the list of tones",
                "0-9 .    type a tone with its point (67.0), OFF, or a DCS code (023N)",
-               "# or =   copy the other side: transmit from receive, and back"},
+               "# or =   copy the other side: transmit from receive, and back",
+               "<-       shown on the transmit side while it follows the receive side"},
               "Space step  Enter list  67.0 023N OFF  # copy"};
     case Rule::kOffset:
       return {"Offset",

@@ -55,30 +55,33 @@ bool RecordFileStep(History& h, const CloneImage& before, const std::string& nam
   return Push(h, Step{std::move(what), place, Changes(before.bytes, image.bytes), std::move(file)});
 }
 
-const Step* Undo(History& h, CloneImage& image, std::string& file_name) {
-  if (h.done == 0) return nullptr;
-  NoteSaved(h, image);
-  const Step& step = h.steps[--h.done];
-  for (const ByteChange& c : step.changes) image.bytes[c.address] = c.before;
+namespace {
+
+// Puts the bytes and the file of one side of step into the image.
+const Step* Apply(History& h, CloneImage& image, std::string& file_name, const Step& step,
+                  bool after) {
+  for (const ByteChange& c : step.changes) image.bytes[c.address] = after ? c.after : c.before;
   if (step.file) {
-    file_name = step.file->before.name;
-    h.saved = step.file->before.saved;
+    const FileState& state = after ? step.file->after : step.file->before;
+    file_name = state.name;
+    h.saved = state.saved;
   }
   SetClean(h, image);
   return &step;
 }
 
+}  // namespace
+
+const Step* Undo(History& h, CloneImage& image, std::string& file_name) {
+  if (h.done == 0) return nullptr;
+  NoteSaved(h, image);
+  return Apply(h, image, file_name, h.steps[--h.done], false);
+}
+
 const Step* Redo(History& h, CloneImage& image, std::string& file_name) {
   if (h.done == h.steps.size()) return nullptr;
   NoteSaved(h, image);
-  const Step& step = h.steps[h.done++];
-  for (const ByteChange& c : step.changes) image.bytes[c.address] = c.after;
-  if (step.file) {
-    file_name = step.file->after.name;
-    h.saved = step.file->after.saved;
-  }
-  SetClean(h, image);
-  return &step;
+  return Apply(h, image, file_name, h.steps[h.done++], true);
 }
 
 size_t HistoryBytes(const History& h) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "definition/bundled_definition_fixture.h"
 #include "definition/definition.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
@@ -20,9 +21,7 @@ struct DefinitionAndImage {
 
 inline DefinitionAndImage Bundled() {
   DefinitionAndImage d;
-  std::string text;
-  EXPECT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
-  d.def = ParseDefinition(text, "lmrconfig.OVL", true);
+  d.def = BundledDefinition();
   EXPECT_EQ(LoadCloneFile(d.image, LMR_SOURCE_DIR "/data/lmrconfig.INI", d.def.model_code,
                           d.def.model_version, d.def.radio_type),
             0);

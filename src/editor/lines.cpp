@@ -62,7 +62,7 @@ int FollowNumbers(const Definition& def, const LineLayout& layout, CloneImage& i
   std::set<int> seen;
   int followed = 0;
   for (int s = 1; s <= kScreenCount; ++s) {
-    const int code = kFirstScreenCode - 1 + s;
+    const int code = ScreenCode(s);
     const Screen& screen = def.screens[s];
     for (const ScreenField& field : screen.fields) {
       for (int r = 0; r < screen.header.line_count; ++r) {

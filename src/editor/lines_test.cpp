@@ -83,7 +83,7 @@ std::set<std::pair<int, int>> Outside(const Definition& def, const LineLayout& l
   for (int s = 1; s <= kScreenCount; ++s) {
     for (const ScreenField& field : def.screens[s].fields) {
       for (int r = 0; r < def.screens[s].header.line_count; ++r) {
-        const ResolvedField f = ResolveField(def.field_table, 60 + s, field.field_kind, r);
+        const ResolvedField f = ResolveField(def.field_table, ScreenCode(s), field.field_kind, r);
         if (KindOf(f.kind).lines_of != 0) numbers.insert(f.address);
       }
     }

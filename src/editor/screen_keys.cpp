@@ -109,7 +109,7 @@ void Change(EditContext& ctx, Editor& editor, int code, const CloneImage& before
 // The current line as the page holds it now, before a question about it.
 void ShowLine(Ui& ui, const Screen& screen, const ScreenView& view, const PageLines& page) {
   const ScreenHeader& h = screen.header;
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
   ui.display.PrintAt(view.current_line - view.top_line + h.view_row, h.view_column,
                      DrawPageLine(ui, screen, view, page[view.current_line], h.fixed_width));
 }
@@ -142,13 +142,13 @@ void Find(EditContext& ctx, Editor& editor, int code, const std::string& current
   const std::string prompt = "Find: ";
   const int col = static_cast<int>(prompt.size()) + 1;
   auto paint = [&d, &prompt] {
-    d.SetColour(7, 0);
+    d.SetPlainColour();
     d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
   };
   paint();
   const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint);
   do {
-    d.SetColour(7, 0);
+    d.SetPlainColour();
     d.MoveTo(d.rows, col);
     key = LineInput(ui, text, kFindLength, kFindLength, cursor, scroll, key, PrintableChars());
     if (key != KeyEsc && key != KeyEnter) key.clear();
@@ -203,7 +203,7 @@ bool RunScreenKey(EditContext& ctx, Editor& editor, ScreenKey key, std::string& 
     default:
       break;
   }
-  const LineLayout layout = LinesOf(ctx.def, code);
+  const LineLayout& layout = LayoutOf(editor, ctx.def, code);
   if (!layout.HasLines()) {
     Refuse(ui, "the lines of this screen do not move");
     return true;
@@ -328,7 +328,7 @@ void PaintMarks(Ui& ui, const Editor& editor, const Screen& screen, int code) {
               DrawPageLine(ui, screen, view, editor.page[line], h.fixed_width)
                   .substr(0, static_cast<size_t>(ShownSize(ui, screen, view).width)));
   }
-  d.SetColour(7, 0);
+  d.SetPlainColour();
 }
 
 std::string FieldName(const Screen& screen, const PageLines& page, int field) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "definition/bundled_definition_fixture.h"
 #include "definition/definition.h"
 #include "fields/field_kinds.h"
 #include "fields/format.h"
@@ -24,15 +25,11 @@ namespace lmr {
 namespace {
 
 std::string ReadData(const std::string& name) {
-  std::ifstream in(std::string(LMR_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return BundledDataText(name);
 }
 
 const Definition& Bundled() {
-  static const Definition def = ParseDefinition(ReadData("lmrconfig.OVL"), "lmrconfig.OVL", true);
-  return def;
+  return BundledDefinition();
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
@@ -54,10 +51,6 @@ CloneImage FactoryImage() {
                HexToBytes(lines[i].substr(6)));
   }
   return image;
-}
-
-int ScreenCode(int s) {
-  return 60 + s;
 }
 
 bool HasRule(int kind) {
@@ -281,7 +274,9 @@ TEST(BundledDefinition, EveryValueHasItsFactsAndParsesBackFromWhatItShows) {
   EXPECT_EQ(facts[36], "1 to 24");
   EXPECT_EQ(facts[6], "0 to 2.55 in steps of 0.01");
   EXPECT_EQ(facts[79], "one of 2 items");
-  EXPECT_EQ(facts[72], "OFF or one of 50 tones, 67.0 to 254.1 Hz, or a DCS code 000N to 777I");
+  EXPECT_EQ(facts[72], "OFF, 50 tones 67.0 to 254.1 Hz, DCS codes 000N to 777I");
+  // The help box holds a line of 62 characters.
+  for (const auto& [kind, text] : facts) EXPECT_LE(text.size(), 62u) << kind << ": " << text;
 }
 
 }  // namespace

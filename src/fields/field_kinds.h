@@ -111,9 +111,9 @@ inline constexpr int kHiddenDigitsAddress = 0x018;
 inline constexpr int kEncodeEntryKind = 88;
 inline constexpr int kFirstCodesKind = 121;
 inline constexpr int kSecondCodesKind = 124;
-inline constexpr int kCodeScreen = 62;
+inline constexpr int kCodeScreen = ScreenCode(2);
 // The screen whose lines are the channels that counts number.
-inline constexpr int kChannelScreen = 61;
+inline constexpr int kChannelScreen = ScreenCode(1);
 // Distances from a field's own address.
 inline constexpr int kPartnerDistance = 4;    // receive value to its transmit value
 inline constexpr int kCompanionDistance = 8;  // millisecond byte to its companion

@@ -75,10 +75,8 @@ void CoverFrequency(const ResolvedField& f, const FieldKind&, int, BitList& bits
   CoverRange(bits, f.address + 2, 4, 7);
 }
 
-std::string FrequencyFacts(const FieldKind& kind, const ResolvedField&, char) {
-  std::string facts = "0 to 799.995 MHz on the 5 or 6.25 kHz step, or INHIBIT";
-  if (IsTransmit(kind)) facts += "; <- follows the receive side";
-  return facts;
+std::string FrequencyFacts(const FieldKind&, const ResolvedField&, char) {
+  return "0 to 799.995 MHz, 5 or 6.25 kHz step, or INHIBIT";
 }
 
 // ---- Tones ------------------------------------------------------------------
@@ -156,11 +154,10 @@ void CoverTone(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
   CoverBytes(bits, f.address + 1, 1);
 }
 
-std::string ToneFacts(const FieldKind& kind, const ResolvedField&, char radio_type) {
+std::string ToneFacts(const FieldKind&, const ResolvedField&, char radio_type) {
   std::string facts =
-      "OFF or one of " + std::to_string(ToneList().size() / 5 - 1) + " tones, 67.0 to 254.1 Hz";
-  if (AllowsDcs(radio_type)) facts += ", or a DCS code 000N to 777I";
-  if (IsTransmit(kind)) facts += "; <- follows the receive side";
+      "OFF, " + std::to_string(ToneList().size() / 5 - 1) + " tones 67.0 to 254.1 Hz";
+  if (AllowsDcs(radio_type)) facts += ", DCS codes 000N to 777I";
   return facts;
 }
 

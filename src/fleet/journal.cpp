@@ -5,15 +5,14 @@
 #include <map>
 
 #include "platform/append_file.h"
+#include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/csv.h"
 #include "platform/shown_text.h"
 
 namespace lmr {
 
 namespace {
-
 
 const std::vector<std::string> kColumns = {"time", "port",   "unit",   "type",
                                            "name", "result", "sha256", "backup"};
@@ -82,11 +81,7 @@ std::vector<std::pair<int, std::string>> CompleteLines(const std::string& text, 
 }  // namespace
 
 std::string DefaultJournalPath(const std::string& manifest_path) {
-  size_t slash = manifest_path.rfind('/');
-  size_t name = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = manifest_path.rfind('.');
-  bool has_extension = dot != std::string::npos && dot > name;
-  return (has_extension ? manifest_path.substr(0, dot) : manifest_path) + ".journal";
+  return BesideManifest(manifest_path, ".journal");
 }
 
 std::string JournalHeader() {

@@ -19,6 +19,31 @@ bool Unfinished(const Attempt& a, const std::string& bench, int64_t now_ms) {
          (a.outcome == Outcome::None && Abandoned(a, bench, now_ms));
 }
 
+std::string Schema(const std::string& id, const std::string& bytes, const std::string& integer) {
+  return "CREATE TABLE IF NOT EXISTS ledger_jobs (\n"
+         "  job TEXT PRIMARY KEY, manifest TEXT NOT NULL, manifest_sha256 TEXT NOT NULL,\n"
+         "  template_sha256 TEXT NOT NULL, created TEXT NOT NULL);\n"
+         "CREATE TABLE IF NOT EXISTS ledger_units (\n"
+         "  job TEXT NOT NULL, position INTEGER NOT NULL, unit TEXT NOT NULL,\n"
+         "  image_sha256 TEXT NOT NULL, PRIMARY KEY (job, unit));\n"
+         "CREATE TABLE IF NOT EXISTS attempts (\n"
+         "  id " +
+         id +
+         ", job TEXT NOT NULL,\n"
+         "  unit TEXT NOT NULL, port TEXT NOT NULL, bench TEXT NOT NULL, process " +
+         integer +
+         " NOT NULL,\n"
+         "  radio_type TEXT NOT NULL, radio_name TEXT NOT NULL, image_sha256 TEXT NOT NULL,\n"
+         "  backup_file TEXT NOT NULL DEFAULT '', backup " +
+         bytes +
+         ", phase TEXT NOT NULL,\n"
+         "  outcome TEXT NOT NULL DEFAULT '', failure TEXT NOT NULL DEFAULT '',\n"
+         "  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', lease_until " +
+         integer +
+         " NOT NULL);\n"
+         "CREATE INDEX IF NOT EXISTS attempts_by_unit ON attempts (job, unit);\n";
+}
+
 }  // namespace
 
 const char* OutcomeWord(Outcome outcome) {
@@ -117,46 +142,23 @@ std::vector<const Attempt*> PartlyWritten(const std::vector<Attempt>& attempts,
 }
 
 const char* LedgerSchemaSql(bool postgresql) {
-  if (postgresql) {
-    return R"(CREATE TABLE IF NOT EXISTS ledger_jobs (
-  job TEXT PRIMARY KEY, manifest TEXT NOT NULL, manifest_sha256 TEXT NOT NULL,
-  template_sha256 TEXT NOT NULL, created TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS ledger_units (
-  job TEXT NOT NULL, position INTEGER NOT NULL, unit TEXT NOT NULL,
-  image_sha256 TEXT NOT NULL, PRIMARY KEY (job, unit));
-CREATE TABLE IF NOT EXISTS attempts (
-  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, job TEXT NOT NULL,
-  unit TEXT NOT NULL, port TEXT NOT NULL, bench TEXT NOT NULL, process BIGINT NOT NULL,
-  radio_type TEXT NOT NULL, radio_name TEXT NOT NULL, image_sha256 TEXT NOT NULL,
-  backup_file TEXT NOT NULL DEFAULT '', backup BYTEA, phase TEXT NOT NULL,
-  outcome TEXT NOT NULL DEFAULT '', failure TEXT NOT NULL DEFAULT '',
-  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS attempts_by_unit ON attempts (job, unit);
-)";
-  }
-  return R"(CREATE TABLE IF NOT EXISTS ledger_jobs (
-  job TEXT PRIMARY KEY, manifest TEXT NOT NULL, manifest_sha256 TEXT NOT NULL,
-  template_sha256 TEXT NOT NULL, created TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS ledger_units (
-  job TEXT NOT NULL, position INTEGER NOT NULL, unit TEXT NOT NULL,
-  image_sha256 TEXT NOT NULL, PRIMARY KEY (job, unit));
-CREATE TABLE IF NOT EXISTS attempts (
-  id INTEGER PRIMARY KEY, job TEXT NOT NULL,
-  unit TEXT NOT NULL, port TEXT NOT NULL, bench TEXT NOT NULL, process INTEGER NOT NULL,
-  radio_type TEXT NOT NULL, radio_name TEXT NOT NULL, image_sha256 TEXT NOT NULL,
-  backup_file TEXT NOT NULL DEFAULT '', backup BLOB, phase TEXT NOT NULL,
-  outcome TEXT NOT NULL DEFAULT '', failure TEXT NOT NULL DEFAULT '',
-  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', lease_until INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS attempts_by_unit ON attempts (job, unit);
-)";
+  // One text, with the two column types that differ filled in.
+  static const std::string kSchema[2] = {
+      Schema("INTEGER PRIMARY KEY", "BLOB", "INTEGER"),
+      Schema("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "BYTEA", "BIGINT")};
+  return kSchema[postgresql ? 1 : 0].c_str();
 }
 
-std::string DefaultLedgerPath(const std::string& manifest_path) {
+std::string BesideManifest(const std::string& manifest_path, std::string_view extension) {
   size_t slash = manifest_path.rfind('/');
   size_t name = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = manifest_path.rfind('.');
   bool has_extension = dot != std::string::npos && dot > name;
-  return (has_extension ? manifest_path.substr(0, dot) : manifest_path) + ".ledger";
+  return (has_extension ? manifest_path.substr(0, dot) : manifest_path) + std::string(extension);
+}
+
+std::string DefaultLedgerPath(const std::string& manifest_path) {
+  return BesideManifest(manifest_path, ".ledger");
 }
 
 }  // namespace lmr

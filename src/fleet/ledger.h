@@ -169,6 +169,9 @@ const char* LedgerSchemaSql(bool postgresql);
 // The lease an attempt under way holds, renewed every third of it.
 inline constexpr int64_t kLeaseMs = 30000;
 
+// The manifest's path with extension in place of its own ("cars.csv",
+// ".ledger": "cars.ledger").
+std::string BesideManifest(const std::string& manifest_path, std::string_view extension);
 // The default ledger of a manifest: its name with the extension .ledger.
 std::string DefaultLedgerPath(const std::string& manifest_path);
 

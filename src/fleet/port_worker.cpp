@@ -17,9 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Asks in a row without an answer before a radio counts as gone: one lost
-// reply does not make the radio just written a new one.
-constexpr int kMissesForGone = 2;
+// Asks in a row without an answer before a radio counts as gone: a reply
+// lost now and then does not make the radio just written a new one.
+
+constexpr int kMissesForGone = 3;
 
 PortPhase PortPhaseOf(RadioPhase phase) {
   switch (phase) {
@@ -189,8 +190,9 @@ struct Worker {
   }
 
   // Asks again and again until the radio just handled is gone: no answer
-  // twice in a row, or a radio that is not the known one answers (then it
-  // is there for the next round). False when the job ends first.
+  // kMissesForGone times in a row, or a radio that is not the known one
+  // answers (then it is there for the next round). False when the job ends
+  // first.
   bool WaitUntilGone(Known known, bool& newcomer) {
     newcomer = false;
     int misses = 0;
@@ -234,7 +236,9 @@ struct Worker {
   }
 
   void Run() {
-    if (!Open() && session.detail.error == kErrDeviceUnavailable) {
+    // A port another program holds, or no serial port at all, is left out.
+    int why = Open() ? 0 : session.detail.error;
+    if (why == kErrPortBusy || why == kErrNotSerialPort) {
       ShowPort(job, port, PortPhase::Unavailable, "", session.failure, session.failure);
       return;
     }

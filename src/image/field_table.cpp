@@ -5,12 +5,12 @@
 namespace lmr {
 namespace {
 
-constexpr int kScreen1 = 61;
-constexpr int kScreen2 = 62;
-constexpr int kScreen3 = 63;
-constexpr int kScreen4 = 64;
-constexpr int kScreen5 = 65;
-constexpr int kScreen6 = 66;
+constexpr int kScreen1 = ScreenCode(1);
+constexpr int kScreen2 = ScreenCode(2);
+constexpr int kScreen3 = ScreenCode(3);
+constexpr int kScreen4 = ScreenCode(4);
+constexpr int kScreen5 = ScreenCode(5);
+constexpr int kScreen6 = ScreenCode(6);
 
 int RecordOffset(int screen_code, int kind, int record) {
   switch (screen_code) {

@@ -10,6 +10,21 @@ namespace lmr {
 
 constexpr int kFieldKinds = 170;
 
+// The edit screens' codes: screen n (1-6) has code kFirstScreenCode - 1 + n.
+constexpr int kFirstScreenCode = 61;
+constexpr int kLastScreenCode = 66;
+
+constexpr bool IsScreenCode(int code) {
+  return code >= kFirstScreenCode && code <= kLastScreenCode;
+}
+// The code of screen n (1-6), and the screen of a code.
+constexpr int ScreenCode(int screen) {
+  return kFirstScreenCode - 1 + screen;
+}
+constexpr int ScreenOf(int code) {
+  return code - kFirstScreenCode + 1;
+}
+
 struct ImageField {
   int16_t address = 0;
   int16_t length = 0;

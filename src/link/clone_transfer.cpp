@@ -12,6 +12,7 @@
 
 #include "image/conversions.h"
 #include "link/link_frame.h"
+#include "platform/errors.h"
 #include "platform/serial_port.h"
 
 namespace lmr {
@@ -68,7 +69,7 @@ struct Transfer {
   std::string radio_identity;
 
   void Fail(TransferFault fault) {
-    code = 77;
+    code = kErrTransferFailed;
     detail.fault = fault;
   }
 
@@ -337,7 +338,7 @@ int CloneTransfer(TransferMode mode, TransferContext& ctx, std::string_view mode
     t.Run(RequestCommand(mode));
   }
   CloseSerialPort(t.own_port);
-  int result = t.code == 1 ? 1 : t.code == kCompleted ? 0 : 77;
+  int result = t.code == 1 ? 1 : t.code == kCompleted ? 0 : kErrTransferFailed;
   if (result == 0) out.fault = TransferFault::None;
   if (result == 0 && mode == TransferMode::ReceiveImage) {
     ctx.image = t.work;

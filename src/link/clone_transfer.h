@@ -76,7 +76,7 @@ struct TransferContext {
   bool raw_receive = false;
 };
 
-// Runs one operation; returns 0 when it completed, 1 when cancelled and 77
+// Runs one operation; returns 0 when it completed, 1 when cancelled and kErrTransferFailed
 // otherwise. ReadIdentity sets model_version and identity_text on success.
 // ReceiveImage replaces the image (then normalises it) only when it
 // completes: a failed or cancelled receive leaves the image as it was.

@@ -195,7 +195,7 @@ TEST_F(CloneTransferTest, APortThatCannotBeOpenedEndsAtOnceWith77) {
   struct {
     std::string device;
     int error;
-  } cases[] = {{device_, kErrDeviceUnavailable}, {(dir_ / "ttyNONE").string(), kErrFileNotFound}};
+  } cases[] = {{device_, kErrPortBusy}, {(dir_ / "ttyNONE").string(), kErrFileNotFound}};
   for (const auto& c : cases) {
     TransferContext ctx = Context();
     ctx.link.device = c.device;

@@ -27,8 +27,14 @@ std::string OpenFailureText(int error, const std::string& device) {
       return cannot + "permission denied" + kDash + "is the user in group " +
              (group.empty() ? "dialout" : group) + "?";
     }
+    case kErrPortBusy:
+      return cannot + "in use by another program (or another job)" + kDash +
+             "close it or choose another port";
+    case kErrNotSerialPort:
+      return cannot + "not a serial port" + kDash + "choose the radio's adapter (see --list-ports)";
     case kErrDeviceUnavailable:
-      return cannot + "in use by another program, or not a serial port";
+      return cannot + "the device is not there" + kDash +
+             "is the adapter plugged in? (see --list-ports)";
     default:
       return cannot + ErrorSentence(error);
   }

@@ -116,7 +116,7 @@ void DrawMenu(Ui& ui, const Menu& menu, int selection) {
                 std::string(1, static_cast<char>(d.CharAt(row, col + item.hotkey_offset))));
     }
   }
-  d.SetColour(7, 0);
+  d.SetPlainColour();
 }
 
 }  // namespace lmr

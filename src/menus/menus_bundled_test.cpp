@@ -1,6 +1,7 @@
 // The bundled menus driven by their own key maps: every key reaches its code.
 #include <gtest/gtest.h>
 
+#include "definition/bundled_definition_fixture.h"
 #include "menus/menus.h"
 #include "platform/files.h"
 #include "screen/keys.h"
@@ -10,11 +11,7 @@ namespace lmr {
 namespace {
 
 Definition BundledDefinition(bool reserve) {
-  std::string text;
-  EXPECT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
-  Definition def = ParseDefinition(text, "lmrconfig.OVL", true);
-  ApplyAdjustments(def, reserve, 1);
-  return def;
+  return AdjustedBundledDefinition(reserve);
 }
 
 KeyCode KeyOf(const std::string& token) {

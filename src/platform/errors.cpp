@@ -86,7 +86,9 @@ constexpr ErrorInfo kErrorTable[] = {
     {kErrReadOnlyDisk, 70, "the disk is read-only", "save to a writable disk"},
     {kErrCrossDevice, 57, "it is a mount point", "save under another name"},
     {kErrNameLoop, 64, "too many symbolic links", "check where the links point"},
-    {kErrIsLink, 75, "a symbolic link, which is not followed here", "name the file itself"},
+    {kErrPortBusy, 68, "in use by another program", "close it or choose another port"},
+    {kErrNotSerialPort, 68, "not a serial port", "choose a serial device (see --list-ports)"},
+    {kErrIsLink, 75, "a symbolic link", "links are not followed here; name the file itself"},
 };
 
 const ErrorInfo* Info(int code) {

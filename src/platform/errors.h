@@ -48,6 +48,8 @@ enum ErrorNumber : int {
   kErrTextFileTooLarge = 111,
   kErrIsLink = 112,  // a symbolic link where none is followed
   kErrJournalTooLarge = 113,
+  kErrPortBusy = 114,       // a serial port another program holds
+  kErrNotSerialPort = 115,  // a device or file that is no serial port
 };
 
 // errno to error number, in one table.

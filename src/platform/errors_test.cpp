@@ -64,7 +64,8 @@ TEST(ErrorWords, EveryCodeHasWordsThatFitTheStatusLine) {
         kErrPathAccess,     kErrPathNotFound,       kErrTransferFailed,  kErrCloneFileInvalid,
         kErrIsFifo,         kErrIsDevice,           kErrNotRegularFile,  kErrCloneFileTooLarge,
         kErrFileSizeLimit,  kErrQuotaExceeded,      kErrReadOnlyDisk,    kErrCrossDevice,
-        kErrNameLoop,       kErrDefinitionTooLarge, kErrTextFileTooLarge}) {
+        kErrNameLoop,       kErrDefinitionTooLarge, kErrTextFileTooLarge,
+        kErrIsLink,         kErrJournalTooLarge,    kErrPortBusy,        kErrNotSerialPort}) {
     const std::string words = ErrorWords(code);
     EXPECT_EQ(words.find("error " + std::to_string(code)), std::string::npos) << code;
     EXPECT_LE(words.size(), 29u) << words;

@@ -321,11 +321,28 @@ TEST_F(FilesTest, FailedSaveLeavesOldFileAndNoTemporary) {
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.cln"});
 }
 
+// Root may write any file, so as root the save runs as a second user.
 TEST_F(FilesTest, WriteProtectedFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   Put("ro.cln", "old");
-  chmod(Path("ro.cln").c_str(), 0444);
-  EXPECT_EQ(WriteFileAtomically(Path("ro.cln"), "new"), 70);
+  ASSERT_EQ(chmod(Path("ro.cln").c_str(), 0444), 0);
+  if (geteuid() != 0) {
+    EXPECT_EQ(WriteFileAtomically(Path("ro.cln"), "new"), 70);
+  } else {
+    constexpr uid_t kOtherUser = 41004;
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) {
+        _exit(99);
+      }
+      _exit(WriteFileAtomically(Path("ro.cln"), "new"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 70);
+  }
   EXPECT_EQ(Get("ro.cln"), "old");
 }
 

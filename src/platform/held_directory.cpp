@@ -10,21 +10,12 @@
 #include <random>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/state_directory.h"
 
 namespace lmr {
 
 namespace {
-
-int WriteEverything(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t put = write(fd, data.data(), data.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return ErrorFromErrno(errno);
-    data.remove_prefix(static_cast<size_t>(put));
-  }
-  return kErrNone;
-}
 
 std::string Numbered(const std::string& name, int n) {
   if (n < 2) return name;
@@ -84,7 +75,7 @@ int CreateNewFile(const HeldDirectory& dir, const std::string& name, std::string
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return ErrorFromErrno(errno);
-  int err = WriteEverything(fd, contents);
+  int err = WriteAllTo(fd, contents, -1);
   if (err == kErrNone && fsync(fd) != 0) err = ErrorFromErrno(errno);
   if (close(fd) != 0 && err == kErrNone) err = ErrorFromErrno(errno);
   bool linked = false;
@@ -107,7 +98,7 @@ int CreateNewFile(const HeldDirectory& dir, const std::string& name, std::string
       if (errno != EEXIST || n > 9999) err = ErrorFromErrno(errno);
       continue;
     }
-    err = WriteEverything(fd, contents);
+    err = WriteAllTo(fd, contents, -1);
     if (err == kErrNone && fsync(fd) != 0) err = ErrorFromErrno(errno);
     if (close(fd) != 0 && err == kErrNone) err = ErrorFromErrno(errno);
     if (err != kErrNone) unlinkat(dir.fd, taken.c_str(), 0);

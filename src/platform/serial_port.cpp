@@ -65,8 +65,7 @@ speed_t SpeedCode(int speed) {
 
 int MakeRaw(int fd, speed_t speed) {
   termios tio{};
-  if (tcgetattr(fd, &tio) != 0)
-    return errno == ENOTTY ? kErrDeviceUnavailable : ErrorFromErrno(errno);
+  if (tcgetattr(fd, &tio) != 0) return errno == ENOTTY ? kErrNotSerialPort : ErrorFromErrno(errno);
   cfmakeraw(&tio);
   tio.c_cflag &= ~(PARENB | CRTSCTS | CSIZE);
   tio.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
@@ -86,13 +85,14 @@ int OpenSerialPort(const std::string& device, int speed, SerialPort& port) {
   speed_t code = SpeedCode(speed);
   if (code == B0) return kErrInvalidArgument;
   int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
+  // A port opened for exclusive use by another program answers EBUSY.
+  if (fd < 0) return errno == EBUSY ? kErrPortBusy : ErrorFromErrno(errno);
   SerialPort opened;
   opened.fd = fd;
   opened.speed = speed;
   opened.pace.last_data = std::chrono::steady_clock::now();
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? kErrDeviceUnavailable : ErrorFromErrno(errno);
+    return errno == EWOULDBLOCK ? kErrPortBusy : ErrorFromErrno(errno);
   }
   if (int err = MakeRaw(fd, code); err != 0) return err;
   // Refuses further opens of the device while it is ours.

@@ -43,7 +43,7 @@ TEST_F(SerialPortTest, ASecondOpenerFindsTheDeviceUnavailableUntilItIsClosed) {
   SerialPort first;
   ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, first), 0);
   SerialPort second;
-  EXPECT_EQ(OpenSerialPort(pty_.slave_path, 2400, second), kErrDeviceUnavailable);
+  EXPECT_EQ(OpenSerialPort(pty_.slave_path, 2400, second), kErrPortBusy);
   int exclusive = 0;  // the refused opener left the holder's exclusive mode alone
   ASSERT_EQ(ioctl(first.fd, TIOCGEXCL, &exclusive), 0);
   EXPECT_EQ(exclusive, 1);
@@ -54,7 +54,7 @@ TEST_F(SerialPortTest, ASecondOpenerFindsTheDeviceUnavailableUntilItIsClosed) {
 TEST_F(SerialPortTest, OpenFailuresGiveTheirErrorNumbers) {
   SerialPort port;
   EXPECT_EQ(OpenSerialPort("/dev/no-such-serial-port", 2400, port), kErrFileNotFound);
-  EXPECT_EQ(OpenSerialPort("/dev/null", 2400, port), kErrDeviceUnavailable);  // not a terminal
+  EXPECT_EQ(OpenSerialPort("/dev/null", 2400, port), kErrNotSerialPort);  // not a terminal
   EXPECT_EQ(OpenSerialPort(pty_.slave_path, 1234, port), kErrInvalidArgument);
   EXPECT_EQ(port.fd, -1);
 }

@@ -35,7 +35,7 @@ WriteOutcome WriteToRadio(RadioSession& s, const CloneImage& image, const WriteO
   (void)done;
   out.result = s.result;
   out.phase = s.phase;
-  out.failure = s.failure;
+  out.failure = FailureNamingPort(s);
   out.radio_name = IdentityName(s.identity);
   out.written_name = TrimRight(ReadBytes(sent, kNameTextAddress, kNameTextLength));
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -19,7 +19,7 @@ struct WriteOptions {
 };
 
 struct WriteOutcome {
-  int result = 0;  // 0, 1 when cancelled, else an error number (77 for the link)
+  int result = 0;  // 0, 1 when cancelled, else an error number (kErrTransferFailed for the link)
   RadioPhase phase = RadioPhase::Identify;  // the phase that ended it
   std::string failure;                      // what went wrong, one line in words; "" on success
   std::string backup_path;                  // the backup saved, "" when none

@@ -91,6 +91,18 @@ std::string CancelText(RadioPhase phase) {
   return "cancelled";
 }
 
+std::string FailureNamingPort(const RadioSession& s) {
+  switch (s.detail.fault) {
+    case TransferFault::Cancelled:
+    case TransferFault::PortOpen:
+      return s.failure;
+    case TransferFault::None:
+      return s.refused ? s.link.device + ": " + s.failure : s.failure;
+    default:
+      return s.link.device + ": " + s.failure;
+  }
+}
+
 bool AskIdentity(RadioSession& s) {
   s.identity.clear();
   CloneImage scratch;

@@ -64,6 +64,11 @@ bool SendImage(RadioSession& session, const CloneImage& image);
 // start on.
 bool ReadBack(RadioSession& session, const CloneImage& sent);
 
+// The session's failure as a message of its own: a fault on the link names
+// the port ("/dev/ttyS0: the cable echoes but ..."); an open failure, a
+// cancel and the other failures say it as they are.
+std::string FailureNamingPort(const RadioSession& session);
+
 // "cancelled; nothing was sent" and the like: what a cancel in phase left.
 std::string CancelText(RadioPhase phase);
 

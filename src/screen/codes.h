@@ -2,6 +2,8 @@
 // an edit screen, a command code runs a command.
 #pragma once
 
+#include "image/field_table.h"
+
 namespace lmr {
 
 // The codes menus 1-7 serve, in that order.
@@ -13,19 +15,9 @@ constexpr int kPrintMenuCode = 40;
 constexpr int kPortMenuCode = 34;     // its selection is the serial port
 constexpr int kConfirmMenuCode = 15;  // yes or no
 
-// Screen n (1-6) has code kFirstScreenCode - 1 + n; the last one is shown
-// in reserve mode only.
-constexpr int kFirstScreenCode = 61;
-constexpr int kLastScreenCode = 66;
+// The edit screens' codes are the field table's (image/field_table.h); the
+// last screen is shown in reserve mode only.
 constexpr int kReserveScreenCode = kLastScreenCode;
-
-constexpr bool IsScreenCode(int code) {
-  return code >= kFirstScreenCode && code <= kLastScreenCode;
-}
-// The screen (1-6) of a screen code.
-constexpr int ScreenOf(int code) {
-  return code - kFirstScreenCode + 1;
-}
 
 // Commands.
 constexpr int kLoadCode = 11;

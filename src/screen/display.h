@@ -12,6 +12,11 @@
 
 namespace lmr {
 
+// The screen's plain colours, light grey on black: what every text returns
+// to after a highlight.
+constexpr int kPlainForeground = 7;
+constexpr int kPlainBackground = 0;
+
 struct Display {
   int cols = 80;
   int rows = 25;
@@ -21,6 +26,7 @@ struct Display {
 
   void Resize(int new_cols, int new_rows);  // clears
   void SetColour(int fg, int bg);           // attr = bg * 16 + fg
+  void SetPlainColour() { SetColour(kPlainForeground, kPlainBackground); }
   void MoveTo(int row, int col);
   // Prints at the cursor and advances it; never wraps or scrolls.
   void Print(std::string_view text);

@@ -34,7 +34,7 @@ TEST(Display, ColoursAreBackgroundTimesSixteenPlusForeground) {
   Display d;
   d.SetColour(0, 15);
   EXPECT_EQ(d.attr, 0xF0);
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   EXPECT_EQ(d.attr, 0x07);
   d.SetColour(16 + 2, 1);  // the blinking form sets the high bit
   EXPECT_EQ(d.attr, 0x92);

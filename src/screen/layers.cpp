@@ -29,7 +29,7 @@ void ShowHint(Ui& ui, std::string_view hint) {
   Display& d = ui.display;
   const uint8_t attr = d.attr;
   const CursorState cursor = d.cursor;
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   d.PrintAt(row, 1, PadRight(d.cols, std::string(hint.substr(0, d.cols))));
   d.attr = attr;
   d.cursor = cursor;

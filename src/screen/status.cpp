@@ -84,7 +84,7 @@ void ShowLongMessage(Ui& ui, int fg, int bg, std::string_view text) {
   }
   d.SetColour(fg, bg);
   d.PrintAt(d.rows, 1, line);
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   const int shown = static_cast<int>(line.size());
   const int title = static_cast<int>(ui.status_title.size());
   if (shown + title + 2 <= d.cols) {
@@ -137,11 +137,11 @@ void ShowTopHint(Ui& ui) {
   Display& d = ui.display;
   const CursorState saved = d.cursor;
   const uint8_t attr = d.attr;
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   d.PrintAt(1, 2, "[");
   if (ui.reserve_mode) d.SetColour(0, 7);
   d.Print(ui.rich_display ? " Esc " : " ESC ");
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   d.Print("]..Top Menu");
   d.attr = attr;
   d.cursor = saved;
@@ -161,7 +161,7 @@ void ShowMessage(Ui& ui, int fg, int bg, std::string_view text) {
   d.PrintAt(d.rows, 1, text);
   const int t = static_cast<int>(text.size());
   const int title = static_cast<int>(ui.status_title.size());
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   if (t + title < d.cols) d.Print(std::string(d.cols - t - title - 1, ' '));
   d.PrintAt(d.rows, d.cols - title, ui.status_title);
   d.cursor = saved;
@@ -171,7 +171,7 @@ void ProbeRichDisplay(Ui& ui) {
   ClearError(ui);
   ui.rich_display = ui.console != nullptr && ui.console->RichCapable();
   ClearError(ui);
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
 }
 
 void DetectScreenSize(Ui& ui) {

@@ -231,7 +231,7 @@ TEST_F(StatusFixture, ProbeFollowsTheConsole) {
 }
 
 TEST_F(StatusFixture, InvertCellsTogglesTheRememberedRun) {
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
   ui.display.PrintAt(3, 5, "ABCDEF");
   ui.display.MoveTo(10, 10);
   InvertCells(ui, 3, 5, 4);
@@ -260,7 +260,7 @@ TEST_F(StatusFixture, CellColoursReadBackThePair) {
   ui.display.SetColour(14, 1);
   ui.display.PrintAt(5, 5, "x");
   EXPECT_EQ(CellColours(ui, 5, 5), std::make_pair(14, 1));
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
   UseCellColours(ui, 5, 5);
   EXPECT_EQ(ui.display.attr, 0x1E);
 }

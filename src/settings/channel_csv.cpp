@@ -315,9 +315,9 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
   watts.erase(std::unique(watts.begin(), watts.end()), watts.end());
 
   std::vector<SettingLine> lines;
-  std::vector<std::string> cut;                 // warnings of the names cut
-  std::map<std::string, RowEntry> by_key_line;  // "key@line" -> what it came from
-  std::map<int, int> rows_of_channel;           // record -> line
+  std::vector<std::pair<int, std::string>> noted;  // line, warning: names cut, values held
+  std::map<std::string, RowEntry> by_key_line;     // "key@line" -> what it came from
+  std::map<int, int> rows_of_channel;              // record -> line
   for (size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& row = records[r];
     // A spreadsheet writes a cleared row as its commas.
@@ -363,9 +363,10 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
       const int length = channel->name < 0 ? 0 : Resolved(model, def, channel->name).length;
       if (how.truncate_names && channel->name >= 0 && static_cast<int>(value.size()) > length) {
         value.resize(length);
-        cut.push_back(std::string(source) + ":" + std::to_string(row.line) + ": " + where +
-                      "Name \"" + ToUtf8(FromUtf8(*name)) + "\" cut to \"" + ToUtf8(value) +
-                      "\" (the field holds " + std::to_string(length) + " characters)");
+        noted.emplace_back(row.line, std::string(source) + ":" + std::to_string(row.line) + ": " +
+                                         where + "Name \"" + ToUtf8(FromUtf8(*name)) +
+                                         "\" cut to \"" + ToUtf8(value) + "\" (the field holds " +
+                                         std::to_string(length) + " characters)");
       }
       set(channel->name, "Name", *name, value);
     }
@@ -473,7 +474,8 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
   }
   CloneImage work = image;
   std::map<int, bool> row_refused;  // one reason per row: the first
-  for (const Refusal& r : ApplySettings(model, def, reserve_mode, work, lines)) {
+  std::vector<Refusal> notes;
+  for (const Refusal& r : ApplySettings(model, def, reserve_mode, work, lines, &notes)) {
     if (!row_refused.emplace(r.line, true).second) continue;
     const auto it = by_key_line.find(r.key + "@" + std::to_string(r.line));
     const std::string location =
@@ -483,7 +485,19 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
     refuse(r.line, "location " + location + ": " + what + " refused: " + r.reason);
   }
   if (!faults.empty()) return report();
-  if (warnings) warnings->insert(warnings->end(), cut.begin(), cut.end());
+  for (const Refusal& n : notes) {
+    const auto it = by_key_line.find(n.key + "@" + std::to_string(n.line));
+    if (it == by_key_line.end()) continue;
+    noted.emplace_back(n.line, std::string(source) + ":" + std::to_string(n.line) + ": location " +
+                                   std::to_string(model.fields[it->second.index].record + 1) +
+                                   ": " + it->second.column + " \"" +
+                                   ToUtf8(FromUtf8(it->second.cell)) + "\" stored: " + n.reason);
+  }
+  std::stable_sort(noted.begin(), noted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, text] : noted) {
+    if (warnings) warnings->push_back(text);
+  }
   image = work;
   return true;
 }

@@ -35,7 +35,8 @@ struct CsvImport {
 // A name longer than the field is refused, or cut with truncate_names.
 // All or nothing: false, the image unchanged, with one line
 // "SOURCE:LINE: location N: reason" per refused row or value; warnings get
-// one line per row whose name was cut.
+// one line per name cut and per value held to its range or rounded to its
+// step, as the screen holds it.
 bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const CsvImport& how,
                       CloneImage& image, std::string_view text, std::string_view source,
                       std::vector<std::string>& refused,

@@ -84,7 +84,7 @@ TEST(ChannelCsv, ExportedAndImportedBackGivesTheChannelBytes) {
         const std::string value = Value(original, f.key);
         EXPECT_EQ(Value(other, f.key), value) << name << " " << f.key;
         if (Trim(value) == "OFF" || value == "INHIBIT") continue;
-        const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+        const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
         for (int a : CoveredAddresses(
                  ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record)) {
           EXPECT_EQ(other.bytes[a], original.bytes[a]) << name << " " << f.key << " at " << a;
@@ -224,7 +224,9 @@ TEST(ChannelCsv, SkipWattsAndLongNamesAsTheCommonProgrammerWritesThem) {
     CloneImage image = SourceImage("examples/fleet-dispatch.cln");
     const CloneImage before = image;
     EXPECT_EQ(Import(image, std::string(header) + c.rows), c.refused) << c.rows;
-    if (*c.refused) EXPECT_EQ(image.bytes, before.bytes) << c.rows;
+    if (*c.refused) {
+      EXPECT_EQ(image.bytes, before.bytes) << c.rows;
+    }
     for (const auto& [key, value] : c.values) EXPECT_EQ(Value(image, key), value) << c.rows;
   }
 }

@@ -91,14 +91,11 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
     return {true, false, ""};
   const SettingField& f = model.fields[index];
   Verdict v = ParseField(SourceOf(def, image, f), FieldOf(def, f).field_kind, f.record, value);
-  // A file's value is stored as it stands or not at all: a value the screen
-  // would hold to a limit or round to its step is refused with the note the
-  // screen gives.
-  if (!v.accepted || !v.reason.empty()) return {false, false, v.reason};
+  if (!v.accepted) return {false, false, v.reason};
   // The same value spelt another way leaves the bytes as they are.
-  if (FieldValue(model, def, v.image, index) == before) return {true, false, ""};
+  if (FieldValue(model, def, v.image, index) == before) return {true, false, v.reason};
   image = std::move(v.image);
-  return {true, true, ""};
+  return {true, true, v.reason};
 }
 
 std::string CanonicalValue(const SettingsModel& model, const Definition& def,

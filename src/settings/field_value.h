@@ -33,14 +33,16 @@ bool ShowsValue(const SettingsModel& model, const Definition& def, const CloneIm
 struct EntryResult {
   bool accepted = false;
   bool changed = false;  // the field shows another value than before
-  std::string reason;    // why it was refused
+  // Refused: why. Accepted: what the value was held to or rounded to, as
+  // the screen says it ("the highest is 24"), or "".
+  std::string reason;
 };
 
 // Enters value into model.fields[index] through the field's row, as the
 // edit screen stores it typed or chosen. A value the field shows already
-// changes nothing. Refused besides what the row refuses: a value the field
-// would store as another (held to a limit, rounded to its step). On refusal
-// the image is unchanged.
+// changes nothing. A value the screen holds to a limit or rounds to its step
+// is stored the same way, with the screen's note. On refusal the image is
+// unchanged.
 EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
                        int index, std::string_view value);
 

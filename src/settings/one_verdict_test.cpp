@@ -140,6 +140,7 @@ TEST(OneVerdict, TheScreenAndTheImportStoreAndRefuseAlike) {
   const std::map<Rule, int> fields = FieldsByRule();
   const CloneImage base = SourceImage("examples/fleet-dispatch.cln");
   int compared = 0;
+  int held = 0;  // stored as the limit or the step, with a note
   for (const Case& c : kCases) {
     auto found = fields.find(c.rule);
     if (found == fields.end()) continue;  // the bundled definition has no such field
@@ -155,20 +156,21 @@ TEST(OneVerdict, TheScreenAndTheImportStoreAndRefuseAlike) {
       const Screen screen = OnTheScreen(base, index, keys);
       CloneImage imported = base;
       const EntryResult entry = EnterValue(model, def, imported, index, value);
+      // The same note or reason, the screen's with the value before it.
+      EXPECT_EQ(screen.notice, entry.reason.empty() ? "" : Trim(value) + ": " + entry.reason);
       if (entry.accepted) {
-        EXPECT_EQ(screen.notice, "");
         EXPECT_TRUE(screen.image.bytes == imported.bytes) << "the bytes differ";
+        held += IsNote(entry.reason) ? 1 : 0;
       } else {
-        EXPECT_EQ(screen.notice, Trim(value) + ": " + entry.reason);
+        EXPECT_FALSE(IsNote(entry.reason));
         EXPECT_TRUE(imported.bytes == base.bytes) << "the import wrote";
-        if (!IsNote(entry.reason)) {
-          EXPECT_TRUE(screen.image.bytes == base.bytes) << "the screen wrote";
-        }
+        EXPECT_TRUE(screen.image.bytes == base.bytes) << "the screen wrote";
       }
       ++compared;
     }
   }
   EXPECT_GT(compared, 60);
+  EXPECT_GT(held, 10);
 }
 
 }  // namespace

@@ -108,8 +108,13 @@ int RunImport(const Definition& def, const SettingsFiles& files, const std::stri
   CloneImage image;
   if (!LoadImage(image, def, files, file, /*missing_is_new=*/true)) return 2;
   const SettingsModel model = BuildSettingsModel(def);
-  const std::vector<Refusal> refused = ImportSettings(model, def, files.reserve_mode, image, text);
+  std::vector<Refusal> notes;
+  const std::vector<Refusal> refused =
+      ImportSettings(model, def, files.reserve_mode, image, text, &notes);
   if (!refused.empty()) return ReportRefusals(settings, refused);
+  for (const Refusal& r : notes) {
+    std::fprintf(stderr, "%s\n", RefusalText(settings, r, "stored").c_str());
+  }
   return Save(def, image, file);
 }
 

@@ -52,7 +52,7 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
       continue;
     }
     const int code = std::stoi(digits);
-    if (code < 61 || code > 60 + kScreenCount) continue;
+    if (!IsScreenCode(code)) continue;
     if (std::any_of(screens.begin(), screens.end(),
                     [code](const OfferedScreen& s) { return s.code == code; })) {
       continue;
@@ -105,7 +105,7 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
 
 void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
                bool reserve_only) {
-  const Screen& screen = def.screens[code - 60];
+  const Screen& screen = def.screens[ScreenOf(code)];
   const int fields = static_cast<int>(screen.fields.size());
   std::vector<int> by_column(fields);
   for (int f = 0; f < fields; ++f) by_column[f] = f;
@@ -218,7 +218,7 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
       title = KeyWords({menu.items[s.item - 1].label});
     }
-    if (title.empty()) title = "screen-" + std::to_string(s.code - 60);
+    if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
     AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
   }
   model.by_key.reserve(model.fields.size());

@@ -1,4 +1,4 @@
-// Shared test set-up: the bundled definition as read, its settings model
+// Shared test set-up: the settings model of the bundled definition as read
 // and clone files loaded from the source tree.
 #pragma once
 
@@ -6,20 +6,12 @@
 
 #include <string>
 
+#include "definition/bundled_definition_fixture.h"
 #include "files/clone_file.h"
 #include "platform/files.h"
 #include "settings/settings_model.h"
 
 namespace lmr {
-
-inline const Definition& BundledDefinition() {
-  static const Definition def = [] {
-    std::string text;
-    EXPECT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
-    return ParseDefinition(text, "lmrconfig.OVL", true);
-  }();
-  return def;
-}
 
 inline const SettingsModel& BundledModel() {
   static const SettingsModel model = BuildSettingsModel(BundledDefinition());

@@ -110,7 +110,8 @@ std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusa
 
 std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
                                    bool reserve_mode, CloneImage& image,
-                                   const std::vector<SettingLine>& lines) {
+                                   const std::vector<SettingLine>& lines,
+                                   std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
   std::map<int, const SettingLine*> by_field;  // in the order of the fields
   for (const SettingLine& line : lines) {
@@ -137,6 +138,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     std::string shows;  // the value the field showed once entered
   };
   std::vector<Entered> entered;
+  std::vector<Refusal> noted;
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
   std::vector<std::string> reasons;
@@ -147,6 +149,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
       const EntryResult r = EnterValue(model, def, work, index, line->value);
       if (r.accepted) {
         entered.push_back({index, line, FieldValue(model, def, work, index)});
+        if (!r.reason.empty()) noted.push_back({line->line, line->key, line->value, r.reason});
       } else {
         failed.emplace_back(index, line);
         reasons.push_back(r.reason);
@@ -179,28 +182,38 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     std::stable_sort(refused.begin(), refused.end(), by_line);
     return refused;
   }
+  if (notes) {
+    std::stable_sort(noted.begin(), noted.end(), by_line);
+    notes->insert(notes->end(), noted.begin(), noted.end());
+  }
   image = work;
   return refused;
 }
 
 std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
-                                    bool reserve_mode, CloneImage& image, std::string_view text) {
+                                    bool reserve_mode, CloneImage& image, std::string_view text,
+                                    std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
   const std::vector<SettingLine> lines = ParseSettings(text, refused);
   CloneImage work = image;
-  const std::vector<Refusal> more = ApplySettings(model, def, reserve_mode, work, lines);
+  std::vector<Refusal> noted;
+  const std::vector<Refusal> more = ApplySettings(model, def, reserve_mode, work, lines, &noted);
   refused.insert(refused.end(), more.begin(), more.end());
   std::stable_sort(refused.begin(), refused.end(),
                    [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
-  if (refused.empty()) image = work;
+  if (refused.empty()) {
+    image = work;
+    if (notes) notes->insert(notes->end(), noted.begin(), noted.end());
+  }
   return refused;
 }
 
-std::string RefusalText(std::string_view source, const Refusal& r) {
+std::string RefusalText(std::string_view source, const Refusal& r, std::string_view verdict) {
   // The key is the file's own text: through code page 437 its control
   // characters become glyphs, so a report never drives the terminal.
   return std::string(source) + ":" + std::to_string(r.line) + ": " + ToUtf8(FromUtf8(r.key)) +
-         ": \"" + Cp437ToUtf8Escaped(r.value) + "\" refused: " + ToUtf8(r.reason);
+         ": \"" + Cp437ToUtf8Escaped(r.value) + "\" " + std::string(verdict) + ": " +
+         ToUtf8(r.reason);
 }
 
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,

@@ -60,18 +60,24 @@ std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusa
 // screen stores a typed value, in the order of the fields with the transmit
 // sides last ("<-" there follows the receive value). Refused: unknown keys,
 // keys given twice, service-screen keys outside reserve mode, values the
-// field refuses or would store as another value, and values a later line
-// changed again. On any refusal the image is left unchanged.
+// field refuses, and values a later line changed again. On any refusal the
+// image is left unchanged. A value the screen holds to its range or rounds
+// to its step is stored so too; notes, when given, receives each with the
+// screen's note as the reason.
 std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
                                    bool reserve_mode, CloneImage& image,
-                                   const std::vector<SettingLine>& lines);
+                                   const std::vector<SettingLine>& lines,
+                                   std::vector<Refusal>* notes = nullptr);
 
 // ParseSettings and ApplySettings in one: every refused line, in line order.
 std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
-                                    bool reserve_mode, CloneImage& image, std::string_view text);
+                                    bool reserve_mode, CloneImage& image, std::string_view text,
+                                    std::vector<Refusal>* notes = nullptr);
 
-// "SOURCE:LINE: KEY: "VALUE" refused: REASON", UTF-8.
-std::string RefusalText(std::string_view source, const Refusal& refusal);
+// "SOURCE:LINE: KEY: "VALUE" refused: REASON", UTF-8; a note says "stored"
+// for "refused".
+std::string RefusalText(std::string_view source, const Refusal& refusal,
+                        std::string_view verdict = "refused");
 
 struct FieldDifference {
   std::string key;

@@ -81,7 +81,7 @@ TEST(SettingsText, ImportOfAnExportGivesItsBytesWhereTheFieldsReachAndKeepsTheRe
   std::map<int, std::vector<int>> readers;
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const SettingField& f = model.fields[i];
-    const ScreenField& field = def.screens[f.code - 60].fields[f.field];
+    const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
     for (int a : CoveredAddresses(ResolveField(def.field_table, f.code, field.field_kind, f.record),
                                   f.record)) {
       readers[a].push_back(static_cast<int>(i));
@@ -172,10 +172,16 @@ TEST(SettingsText, LeadingBlanksAreWrittenWhereTheyBelongToTheValue) {
 TEST(SettingsText, LinesEndedByALoneCrAreReadAsLines) {
   CloneImage image = SourceImage("data/lmrconfig.INI");
   const std::vector<Refusal> refused = ImportSettings(
-      model, def, false, image, "# h\rchannels.01.name = X\rchannels.01.receive-mhz = 999.99999\r");
+      model, def, false, image, "# h\rchannels.01.name = X\rchannels.01.receive-mhz = 151.6251\r");
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].line, 3);
   EXPECT_EQ(refused[0].key, "channels.01.receive-mhz");
+  ASSERT_EQ(
+      Refusals(ImportSettings(model, def, false, image,
+                              "# h\r\nchannels.01.name = X\rchannels.01.receive-mhz = 151.64\n")),
+      "");
+  EXPECT_EQ(FieldValue(model, def, image, model.Find("channels.01.name")), "X");
+  EXPECT_EQ(FieldValue(model, def, image, model.Find("channels.01.receive-mhz")), "151.64000");
 }
 
 TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack) {
@@ -183,7 +189,7 @@ TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack)
   CloneImage odd = original;
   const int index = model.Find("channels.03.name");
   const SettingField& f = model.fields[index];
-  const ScreenField& field = def.screens[f.code - kFirstScreenCode + 1].fields[f.field];
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
   const int address = ResolveField(def.field_table, f.code, field.field_kind, f.record).address;
   odd.bytes[address + 7] = 0x00;
   const std::string text = Export(odd);
@@ -194,6 +200,27 @@ TEST(SettingsText, ANameWithABytesNoGlyphShowsIsExportedAsAnEscapeThatReadsBack)
   CloneImage back = original;
   ASSERT_EQ(Refusals(ImportSettings(model, def, true, back, text)), "");
   EXPECT_EQ(back.bytes, odd.bytes);
+}
+
+// As on the screen: a value beyond the range is stored as the limit and one
+// off the step as the nearest step, each with the screen's note.
+TEST(SettingsText, AValueTheScreenHoldsIsStoredSoWithItsNote) {
+  CloneImage image = SourceImage("data/lmrconfig.INI");
+  std::vector<Refusal> notes;
+  ASSERT_EQ(Refusals(ImportSettings(model, def, false, image,
+                                    "channels.01.receive-mhz = 1200\n"
+                                    "general.home-channel.value = 30\n"
+                                    "general.squelch-level.value = 0.1234\n",
+                                    &notes)),
+            "");
+  std::string text;
+  for (const Refusal& n : notes) text += RefusalText("S", n, "stored") + "\n";
+  EXPECT_EQ(text,
+            "S:1: channels.01.receive-mhz: \"1200\" stored: the highest is 799.99500\n"
+            "S:2: general.home-channel.value: \"30\" stored: the highest is 24\n"
+            "S:3: general.squelch-level.value: \"0.1234\" stored: the step is 1; stored as 0\n");
+  EXPECT_EQ(FieldValue(model, def, image, model.Find("channels.01.receive-mhz")), "799.99500");
+  EXPECT_EQ(Trim(FieldValue(model, def, image, model.Find("general.home-channel.value"))), "24");
 }
 
 TEST(SettingsText, AValueTheFieldShowsChangesNothing) {
@@ -224,11 +251,10 @@ TEST(SettingsText, RefusedLinesAreAllReportedAndNothingIsApplied) {
             "S:4: channels.01.receive-mhz: \"151.6251\" refused: not on the 5 or 6.25 kHz step\n"
             "S:5: channels.01.name: \"TWICE\" refused: the key is set on line 3 already\n"
             "S:6: nonsense.key: \"1\" refused: unknown key\n"
-            "S:7: general.home-channel.value: \"30\" refused: the highest is 24\n"
             "S:8: service.tx-high-power.value: \"100\" refused: a service screen setting: only "
             "in reserve mode (--reserve)\n"
             "S:9: no equals \xE2\x86\x90[2J sign: \"\" refused: not a KEY = VALUE line\n"
-            "S:10: general.squelch-level.value: \"0.1234\" refused: the step is 1; stored as 0\n");
+            "");
   EXPECT_EQ(image.bytes, before.bytes);
 }
 
@@ -241,7 +267,7 @@ TEST(SettingsText, CompareListsDifferingFieldsAndCountsTheBytesNoFieldShows) {
   // Channel 5's tones are OFF; the tone they keep changes.
   ASSERT_EQ(Trim(FieldValue(model, def, b, model.Find("channels.05.rx-tone"))), "OFF");
   const SettingField& tone = model.fields[model.Find("channels.05.rx-tone")];
-  const ScreenField& field = def.screens[tone.code - 60].fields[tone.field];
+  const ScreenField& field = def.screens[ScreenOf(tone.code)].fields[tone.field];
   b.bytes[ResolveField(def.field_table, tone.code, field.field_kind, tone.record).address + 1] ^= 1;
   const Comparison c = CompareImages(model, def, false, a, b);
   ASSERT_EQ(c.fields.size(), 1u);

@@ -13,10 +13,10 @@
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "printing/print.h"
+#include "radio/backup.h"
 #include "screen/codes.h"
 #include "screen/status.h"
 #include "startup/radio_actions.h"
-#include "radio/backup.h"
 #include "widgets/widgets.h"
 
 namespace lmr {
@@ -186,7 +186,7 @@ void ShowFieldHelp(Program& p, int n) {
   const Screen& screen = p.def.screens[n];
   const ScreenView& view = p.editor.views[n];
   const ScreenField& field = screen.fields[view.current_field - 1];
-  const int code = kFirstScreenCode - 1 + n;
+  const int code = ScreenCode(n);
   const int record = view.current_line - screen.header.header_lines - 1;
   std::vector<std::string> lines = FieldHelp(
       KindOf(ResolveField(p.def.field_table, code, field.field_kind, record).kind),
@@ -287,7 +287,7 @@ void PaintLevels(Program& p, int first) {
     if (pos == 1 && length == 2) {
       ui.display.SetColour(ui.rich_display ? 8 : 1, 0);
     } else {
-      ui.display.SetColour(7, 0);
+      ui.display.SetPlainColour();
     }
     if (IsMenuCode(value)) {
       const Menu& menu = p.def.menus[MenuForCode(value)];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "definition/bundled_definition_fixture.h"
 #include "files/clone_file.h"
 #include "menus/menus.h"
 #include "platform/files.h"
@@ -22,10 +23,7 @@ struct MainLoop : ::testing::Test {
     console = memory.get();
     p.console = std::move(memory);
     p.ui.console = p.console.get();
-    std::string text;
-    ASSERT_EQ(ReadWholeFile(LMR_SOURCE_DIR "/data/lmrconfig.OVL", text), 0);
-    p.def = ParseDefinition(text, "lmrconfig.OVL", true);
-    ApplyAdjustments(p.def, false, 1);
+    p.def = AdjustedBundledDefinition();
     p.ui.messages = &p.def.messages;
     p.ui.status_title = p.def.status_title;
     ASSERT_EQ(LoadCloneFile(p.image, LMR_SOURCE_DIR "/data/lmrconfig.INI", p.def.model_code,
@@ -215,6 +213,19 @@ TEST_F(MainLoop, AResizeDuringAnEntryKeepsWhatIsTyped) {
   EXPECT_EQ(p.ui.display.rows, 30);
   EXPECT_TRUE(ScreenHas("146.50000"));
   EXPECT_EQ(Row(30).substr(0, 10), "NONAME.CLN") << "the status line moved to the new last row";
+}
+
+// A line in view on a tall terminal that a resize during its entry leaves
+// below the screen is brought back into view once the entry ends.
+TEST_F(MainLoop, TheCurrentLineStaysInViewWhenTheScreenShrinks) {
+  console->SetSize(132, 43);
+  EXPECT_FALSE(Run({KeyResize, KeyRight, KeyEnd}));
+  EXPECT_TRUE(ScreenHas(" 24 "));
+  console->SetSize(80, 25);  // measured at the resize in the middle of the entry
+  EXPECT_FALSE(Run({"1", "4", KeyResize, "6", KeyEnter}));
+  EXPECT_EQ(p.ui.display.rows, 25);
+  EXPECT_TRUE(ScreenHas(" 24 ")) << "the last channel is in view";
+  EXPECT_TRUE(ScreenHas("146.00000"));
 }
 
 TEST_F(MainLoop, PendingErrorShowsUntilTheNextKey) {

@@ -78,7 +78,7 @@ bool Ended(RadioContext& rc, const RadioSession& session, bool ok) {
   if (ok || session.result == kErrCancelled) {
     rc.ui.error_code = session.result;
   } else {
-    SetFailure(rc.ui, session.result, session.failure);
+    SetFailure(rc.ui, session.result, FailureNamingPort(session));
   }
   return ok;
 }

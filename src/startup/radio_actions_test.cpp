@@ -92,16 +92,17 @@ TEST_F(RadioActionsTest, FailedTransfersKeepTheirErrorAndSayWhy) {
   Connect({"--fault=echo-no-reply"});
   SendToRadio(rc_);
   EXPECT_EQ(ui_.error_code, kErrTransferFailed);
-  EXPECT_EQ(ui_.error_reason,
-            "the cable echoes but the radio does not answer - is it in clone mode?");
+  const std::string reason =
+      device_ + ": the cable echoes but the radio does not answer - is it in clone mode?";
+  EXPECT_EQ(ui_.error_reason, reason);
   EXPECT_FALSE(ReceiveFromRadio(rc_));
-  EXPECT_EQ(ui_.error_reason,
-            "the cable echoes but the radio does not answer - is it in clone mode?");
+  EXPECT_EQ(ui_.error_reason, reason);
 
   StopChild(sim_);
   Connect({"--type=L"});
   EXPECT_FALSE(ReceiveFromRadio(rc_));
-  EXPECT_EQ(ui_.error_reason, "the radio is of type L, but this definition is for type N radios");
+  EXPECT_EQ(ui_.error_reason,
+            device_ + ": the radio is of type L, but this definition is for type N radios");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ int CheckOutputPlace(const std::string& file) {
 int RunIdentifyBatch(const Definition& def, const Settings& settings) {
   ProgressBar bar;
   RadioSession session = SessionOf(def, settings, bar);
-  if (!AskIdentity(session)) return Fail(session.failure);
+  if (!AskIdentity(session)) return Fail(FailureNamingPort(session));
   const std::string& identity = session.identity;
   std::printf("Name: %s\nType: %c\nOption: %s\nVersion: %s\n", IdentityName(identity).c_str(),
               IdentityType(identity), OptionName(identity).c_str(),
@@ -85,7 +85,7 @@ int RunReadBatch(const Definition& def, const Settings& settings, const std::str
   NormalizeImage(image, def.model_code);
   bool ok = IdentifyRadio(session) && ReceiveImage(session, image);
   bar.End();
-  if (!ok) return Fail(session.failure);
+  if (!ok) return Fail(FailureNamingPort(session));
   FileHeader header = FileHeaderFields(image, def.radio_type);
   if (int err = SaveCloneFile(image, file, header.model, header.version, header.comment);
       err != 0) {

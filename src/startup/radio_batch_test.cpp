@@ -154,6 +154,27 @@ TEST_F(BatchTest, AnOutputPlaceThatCannotTakeTheFileIsReportedBeforeAnyTransfer)
   }
 }
 
+// A port that cannot be opened is named, with the cause the system gave.
+TEST_F(BatchTest, APortThatCannotBeOpenedIsNamedWithWhy) {
+  Connect();
+  SerialPort holder;
+  ASSERT_EQ(OpenSerialPort(device_, 2400, holder), 0);
+  struct Case {
+    std::string device;
+    std::string says;
+  } cases[] = {
+      {"/dev/null", "cannot open /dev/null: not a serial port"},
+      {device_, "cannot open " + device_ + ": in use by another program"},
+  };
+  for (const Case& c : cases) {
+    settings_.com2_device = c.device;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunIdentifyBatch(def_, settings_), 1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> sim;  // empty: no simulator, COM1 (missing) is used

@@ -120,7 +120,15 @@ int ExecFleetProgram(const std::string& program_path, int argc, char** argv) {
   if (args.empty()) args.emplace_back();
   args[0] = program_path;
   const int err = ExecProgram(path, args);
-  std::fprintf(stderr, "lmrconfig: cannot run %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
+  if (!FileExists(path)) {
+    std::fprintf(stderr,
+                 "lmrconfig: the fleet program %s is missing: it belongs beside lmrconfig or in "
+                 "../libexec/lmrconfig/ (reinstall)\n",
+                 kFleetProgram);
+  } else {
+    std::fprintf(stderr, "lmrconfig: cannot run %s: %s\n", path.c_str(),
+                 ErrorSentence(err).c_str());
+  }
   return 2;
 }
 
@@ -190,7 +198,7 @@ int RunScreen(Program& p, const std::string& definition_text) {
   ShowScreen(ui, p.def, p.image, p.editor, kFirstScreenCode);
   p.image.clean = true;
   RunMainLoop(p);
-  ui.display.SetColour(7, 0);
+  ui.display.SetPlainColour();
   ui.display.PrintAt(ui.display.rows, 1, std::string(ui.display.cols, ' '));
   ui.display.MoveTo(ui.display.rows - 1, 1);
   Refresh(ui);

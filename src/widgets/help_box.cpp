@@ -18,7 +18,7 @@ void DrawHelpBox(Ui& ui, const std::vector<std::string>& lines) {
   const int height = std::min(static_cast<int>(lines.size()) + 1, d.rows - 2);
   const int top = std::max(1, (d.rows - 1 - height) / 2);
   const int left = std::max(1, (d.cols - width) / 2);
-  d.SetColour(7, 0);
+  d.SetPlainColour();
   DrawBox(ui, top, left, height, width);
   for (int i = 0; i + 1 < height && i < static_cast<int>(lines.size()); ++i) {
     d.PrintAt(top + 1 + i, left + 2, lines[i].substr(0, static_cast<size_t>(width - 3)));

@@ -243,12 +243,15 @@ int Run(int argc, char** argv) {
     } else if (due > Clock::duration::zero()) {
       WaitReadable(line.pty.master, -1, timeout_ms);
     }
+    // A read fails once the program has closed the port, which --once waits
+    // for; else it is the end.
+    if (ReadWaiting(line.pty.master, input) != 0 && !served) return 1;
     if (served && HungUp(line.pty.master)) {
       if (!ReopenedSoon(line.pty.master)) return 0;
       out.clear();  // the program that closed the port no longer waits for it
       input.clear();
+      continue;
     }
-    if (ReadWaiting(line.pty.master, input) != 0) return 1;
     std::string frame;
     while (TakeFrame(input, frame)) {
       // A new request drops whatever the last operation left on the line.
