@@ -211,8 +211,10 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
   auto journal = Journal();
   ASSERT_EQ(journal.size(), 4u);
   std::string failed_unit;
+  std::set<std::string> done;
   for (const auto& row : journal) {
     if (row[5] != "ok") failed_unit = row[2];
+    if (row[5] == "ok") done.insert(row[2]);
   }
   ASSERT_FALSE(failed_unit.empty());
   std::string status;
@@ -220,8 +222,14 @@ TEST_F(FleetE2e, AFaultOnOneRadioLeavesTheOtherThreeOkAndItsUnitToDo) {
       RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
                  &status),
       1);
-  EXPECT_NE(status.find(failed_unit + "  failed"), std::string::npos) << status;
-  EXPECT_NE(status.find("3 of 4 done, 1 failed, 0 to do"), std::string::npos) << status;
+  // The failed unit went back to the queue: a radio that came after the
+  // failure may have taken it before the last unit.
+  if (done.count(failed_unit) == 0) {
+    EXPECT_NE(status.find(failed_unit + "  failed"), std::string::npos) << status;
+    EXPECT_NE(status.find("3 of 4 done, 1 failed, 0 to do"), std::string::npos) << status;
+  } else {
+    EXPECT_NE(status.find("3 of 4 done, 0 failed, 1 to do"), std::string::npos) << status;
+  }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/b/2.cln"));  // nothing was sent to it
 }
 

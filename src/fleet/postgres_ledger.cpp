@@ -7,7 +7,6 @@
 
 #include <libpq-fe.h>
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>

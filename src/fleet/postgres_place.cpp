@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <memory>
 #include <vector>
 
 namespace lmr {

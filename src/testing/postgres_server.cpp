@@ -161,7 +161,7 @@ void PostgresServer::Start() {
   // No TCP port, the socket in the test's directory; a crash loses nothing a
   // test needs, so the server does not wait for the disk.
   std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir_.path +
-                        "' -c fsync=off -c full_page_writes=off";
+                        "' -c fsync=off -c full_page_writes=off -c shared_buffers=16MB";
   if (Run({Bin("pg_ctl"), "start", "--wait", "--silent", "--pgdata=" + dir_.path + "/data",
            "--log=" + dir_.path + "/server.log", "--options=" + options}) != 0) {
     std::ifstream in(dir_.path + "/server.log");
