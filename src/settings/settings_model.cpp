@@ -239,11 +239,19 @@ std::string KeyWords(const std::vector<std::string>& lines) {
 
 SettingsModel BuildSettingsModel(const Definition& def) {
   SettingsModel model;
-  Definition trimmed = def;
-  ApplyAdjustments(trimmed, false, 1);
-  const int offered = static_cast<int>(trimmed.menus[3].items.size());
+  // At most a key per field of each record: reserved whole, as the model
+  // is a large part of the process's memory.
+  const std::vector<OfferedScreen> offered_screens = OfferedScreens(def);
+  size_t most = 0;
+  for (const OfferedScreen& s : offered_screens) {
+    const Screen& screen = def.screens[ScreenOf(s.code)];
+    most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
+  }
+  model.fields.reserve(most);
+  const int offered = static_cast<int>(def.menus[3].items.size()) -
+                      (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
   std::vector<std::string> titles;
-  for (const OfferedScreen& s : OfferedScreens(def)) {
+  for (const OfferedScreen& s : offered_screens) {
     const Menu& menu = def.menus[3];
     std::string title;
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {

@@ -95,9 +95,13 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
 }
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
+  // Reserved whole: the vectors of a settings file are most of the
+  // process's memory, and regrowing one leaves its old blocks behind.
+  const std::vector<std::string_view> raw_lines = SplitLines(StripBom(text));
   std::vector<SettingLine> lines;
+  lines.reserve(raw_lines.size());
   int number = 0;
-  for (std::string_view raw : SplitLines(StripBom(text))) {
+  for (std::string_view raw : raw_lines) {
     ++number;
     const std::string_view line = TrimBlanks(raw, " \t");
     if (line.empty() || line[0] == '#') continue;
@@ -154,6 +158,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     std::string shows;  // the value the field showed once entered
   };
   std::vector<Entered> entered;
+  entered.reserve(pending.size());
   std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):
