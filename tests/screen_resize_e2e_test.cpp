@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
