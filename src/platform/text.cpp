@@ -22,14 +22,12 @@ std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  // One pass over the characters: find_first_of with a set tests each
-  // character against the set by a call of its own.
-  const auto is_end = [](char c) { return c == '\r' || c == '\n'; };
   while (!text.empty()) {
-    const auto stop = std::find_if(text.begin(), text.end(), is_end);
-    const size_t end = static_cast<size_t>(stop - text.begin());
+    // A line ends at its first CR or LF; LF is searched first, as most are.
+    size_t end = text.find('\n');
+    if (const size_t cr = text.substr(0, end).find('\r'); cr != std::string_view::npos) end = cr;
     lines.push_back(text.substr(0, end));
-    if (stop == text.end()) break;
+    if (end == std::string_view::npos) break;
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     text.remove_prefix(end + (crlf ? 2 : 1));
   }

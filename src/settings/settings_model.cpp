@@ -151,13 +151,27 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
   for (int f = 0; f < fields; ++f) by_column[f] = f;
   std::stable_sort(by_column.begin(), by_column.end(),
                    [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
+  // A field without a heading is named by its number.
   std::vector<std::string> headings(fields);
-  for (int f = 0; f < fields; ++f) headings[f] = Heading(def, screen, screen.fields[f]);
+  for (int f = 0; f < fields; ++f) {
+    headings[f] = Heading(def, screen, screen.fields[f]);
+    if (headings[f].empty()) headings[f] = std::to_string(f + 1);
+  }
 
+  // The fields before each one under the same heading: only those can
+  // repeat its name.
+  std::vector<std::vector<int>> same_heading(fields);
+  for (int f = 0; f < fields; ++f) {
+    for (int g = 0; g < f; ++g) {
+      if (headings[g] == headings[f]) same_heading[f].push_back(g);
+    }
+  }
+
+  std::vector<std::string> labels(fields);
+  std::vector<bool> keyed(fields);  // the fields of a line with a key so far
   for (int r = 0; r < screen.header.line_count; ++r) {
     const std::string line = StaticLine(def, screen, r);
     // The label of each field: the words between it and the field before.
-    std::vector<std::string> labels(fields);
     std::string label;
     int end = 0;
     for (int f : by_column) {
@@ -171,20 +185,25 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
       labels[f] = label.empty() ? TwoDigits(r + 1) : label;
       end = std::max(end, field.column + field.width - 1);
     }
-    std::vector<std::string> seen;  // the few names of one line
+    std::fill(keyed.begin(), keyed.end(), false);
     const size_t first = model.fields.size();
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
       if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
-      std::string name = labels[f];
-      name += '.';
-      name += headings[f].empty() ? std::to_string(f + 1) : headings[f];
+      // "label.heading", numbered where the line repeats it ("-2"). Neither
+      // part holds a ".", so the parts compare as the whole would.
+      const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
+                                         [&](int g) { return keyed[g] && labels[g] == labels[f]; });
+      keyed[f] = true;
       SettingField s;
-      s.key.reserve(title.size() + 1 + name.size() + 2);
+      s.key.reserve(title.size() + labels[f].size() + headings[f].size() + 4);
       s.key += title;
       s.key += '.';
-      s.key += Unique(seen, std::move(name));
+      s.key += labels[f];
+      s.key += '.';
+      s.key += headings[f];
+      if (repeats > 0) s.key += "-" + std::to_string(repeats + 1);
       s.code = code;
       s.record = r;
       s.field = f;
@@ -240,9 +259,8 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     std::string& key = model.fields[i].key;
     if (model.by_key.emplace(key, static_cast<int>(i)).second) continue;
     const std::string base = key;
-    for (int n = 2; !model.by_key.emplace(key, static_cast<int>(i)).second; ++n) {
-      key = base + "-" + std::to_string(n);
-    }
+    for (int n = 2; model.by_key.count(key); ++n) key = base + "-" + std::to_string(n);
+    model.by_key.emplace(key, static_cast<int>(i));
   }
   return model;
 }
