@@ -108,7 +108,8 @@ std::string Cp437ToUtf8Escaped(std::string_view text) {
 }
 
 std::string Utf8ToCp437Unescaped(std::string_view text) {
-  const std::string plain = Utf8ToCp437(text);
+  std::string plain = Utf8ToCp437(text);
+  if (plain.find('\\') == std::string::npos) return plain;
   auto hex = [](char c) {
     return c >= '0' && c <= '9'   ? c - '0'
            : c >= 'A' && c <= 'F' ? c - 'A' + 10

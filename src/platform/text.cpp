@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace lmr {
 
 std::string_view StripBom(std::string_view text) {
@@ -9,17 +11,25 @@ std::string_view StripBom(std::string_view text) {
 }
 
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  // The set is a few characters: a scan of it beats a call per character.
+  const auto blank = [blanks](char c) {
+    return std::find(blanks.begin(), blanks.end(), c) != blanks.end();
+  };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // One pass over the characters: find_first_of with a set tests each
+  // character against the set by a call of its own.
+  const auto is_end = [](char c) { return c == '\r' || c == '\n'; };
   while (!text.empty()) {
-    const size_t end = text.find_first_of("\r\n");
+    const auto stop = std::find_if(text.begin(), text.end(), is_end);
+    const size_t end = static_cast<size_t>(stop - text.begin());
     lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
+    if (stop == text.end()) break;
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     text.remove_prefix(end + (crlf ? 2 : 1));
   }

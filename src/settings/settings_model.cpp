@@ -23,8 +23,8 @@ const std::string& SheetLineAt(const Definition& def, int index) {
 }
 
 // The columns first..first+count-1 (1-based) of line.
-std::string Columns(const std::string& line, int first, int count) {
-  if (first < 1 || count <= 0 || static_cast<size_t>(first - 1) >= line.size()) return "";
+std::string_view Columns(std::string_view line, int first, int count) {
+  if (first < 1 || count <= 0 || static_cast<size_t>(first - 1) >= line.size()) return {};
   return line.substr(first - 1, count);
 }
 
@@ -74,7 +74,46 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
 std::string Unique(std::vector<std::string>& seen, std::string name) {
   const auto n = 1 + std::count(seen.begin(), seen.end(), name);
   seen.push_back(name);
-  return n == 1 ? name : name + "-" + std::to_string(n);
+  if (n > 1) name += "-" + std::to_string(n);
+  return name;
+}
+
+// KeyWords of count lines.
+std::string JoinKeyWords(const std::string_view* lines, size_t count) {
+  std::string joined;
+  bool continues = false;  // the last word ended its line in "-"
+  for (size_t l = 0; l < count; ++l) {
+    const std::string_view line = lines[l];
+    bool first_in_line = true;
+    size_t i = 0;
+    while (i < line.size()) {
+      if (!IsWordChar(line[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < line.size() && IsWordChar(line[j])) ++j;
+      std::string_view word = line.substr(i, j - i);
+      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
+                              IsAsciiLetter(word[word.size() - 2]) &&
+                              line.find_first_not_of(' ', j) == std::string_view::npos;
+      while (!word.empty() && word.front() == '-') word.remove_prefix(1);
+      while (!word.empty() && word.back() == '-') word.remove_suffix(1);
+      if (!word.empty()) {
+        // A word that continues the last one's line joins it.
+        const bool joins = continues && first_in_line && IsAsciiLetter(word[0]) && !joined.empty();
+        if (!joins && !joined.empty()) joined += '-';
+        for (char c : word) {
+          joined += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        first_in_line = false;
+        continues = hyphenated;
+      }
+      i = j;
+    }
+    if (first_in_line) continues = false;
+  }
+  return joined;
 }
 
 // The fixed text of a body line: its template with the record's label over
@@ -94,13 +133,14 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
   const int last = field.column + field.width - 1;
   const int left = field.scroll_left < field.column ? field.scroll_left + 1 : field.column;
   const int right = field.scroll_right > last ? field.scroll_right - 1 : last;
-  std::vector<std::string> parts;
+  std::string_view parts[3];
+  size_t count = 0;
   // Heading line 1 is the frame that carries the screen's title.
   for (int i = 2; i <= std::min<int>(screen.header.header_lines, 4); ++i) {
-    parts.push_back(
-        Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1));
+    parts[count++] =
+        Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1);
   }
-  return KeyWords(parts);
+  return JoinKeyWords(parts, count);
 }
 
 void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
@@ -122,11 +162,11 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
     int end = 0;
     for (int f : by_column) {
       const ScreenField& field = screen.fields[f];
-      const std::string gap = Columns(line, end + 1, field.column - end - 1);
+      const std::string_view gap = Columns(line, end + 1, field.column - end - 1);
       // Most gaps are blanks and rules: no word to look for.
       if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
-        const std::string words = KeyWords({gap});
-        if (!words.empty()) label = words;
+        std::string words = JoinKeyWords(&gap, 1);
+        if (!words.empty()) label = std::move(words);
       }
       labels[f] = label.empty() ? TwoDigits(r + 1) : label;
       end = std::max(end, field.column + field.width - 1);
@@ -137,15 +177,20 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
       if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
-      const std::string heading = headings[f].empty() ? std::to_string(f + 1) : headings[f];
+      std::string name = labels[f];
+      name += '.';
+      name += headings[f].empty() ? std::to_string(f + 1) : headings[f];
       SettingField s;
-      s.key = title + "." + Unique(seen, labels[f] + "." + heading);
+      s.key.reserve(title.size() + 1 + name.size() + 2);
+      s.key += title;
+      s.key += '.';
+      s.key += Unique(seen, std::move(name));
       s.code = code;
       s.record = r;
       s.field = f;
       s.role = KindOf(resolved.kind).role;
       s.reserve_only = reserve_only;
-      model.fields.push_back(s);
+      model.fields.push_back(std::move(s));
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
@@ -164,46 +209,13 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
-  auto it = by_key.find(std::string(key));
+  auto it = by_key.find(key);
   return it == by_key.end() ? -1 : it->second;
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
-  std::vector<std::string> words;
-  bool continues = false;  // the last word ended its line in "-"
-  for (const std::string& line : lines) {
-    bool first_in_line = true;
-    size_t i = 0;
-    while (i < line.size()) {
-      if (!IsWordChar(line[i])) {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < line.size() && IsWordChar(line[j])) ++j;
-      std::string word = line.substr(i, j - i);
-      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
-                              IsAsciiLetter(word[word.size() - 2]) &&
-                              line.find_first_not_of(' ', j) == std::string::npos;
-      word.erase(0, word.find_first_not_of('-'));
-      while (!word.empty() && word.back() == '-') word.pop_back();
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!word.empty()) {
-        if (continues && first_in_line && IsAsciiLetter(word[0]) && !words.empty()) {
-          words.back() += word;
-        } else {
-          words.push_back(word);
-        }
-        first_in_line = false;
-        continues = hyphenated;
-      }
-      i = j;
-    }
-    if (first_in_line) continues = false;
-  }
-  std::string joined;
-  for (const std::string& w : words) joined += (joined.empty() ? "" : "-") + w;
-  return joined;
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  return JoinKeyWords(views.data(), views.size());
 }
 
 SettingsModel BuildSettingsModel(const Definition& def) {
@@ -216,7 +228,8 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     const Menu& menu = def.menus[3];
     std::string title;
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
-      title = KeyWords({menu.items[s.item - 1].label});
+      const std::string_view label = menu.items[s.item - 1].label;
+      title = JoinKeyWords(&label, 1);
     }
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
     AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);

@@ -25,9 +25,15 @@ struct SettingField {
   bool reserve_only = false;  // its screen is offered only in reserve mode
 };
 
+// Looks a key up by any text, with no string made for it.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct SettingsModel {
   std::vector<SettingField> fields;  // in export order
-  std::unordered_map<std::string, int> by_key;
+  std::unordered_map<std::string, int, KeyHash, std::equal_to<>> by_key;
 
   // The index of key, or -1.
   int Find(std::string_view key) const;
