@@ -1,6 +1,7 @@
 #include "platform/append_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,11 +29,18 @@ int WriteEverything(int fd, std::string_view data) {
 int AppendDurably(const std::string& path, std::string_view text, std::string_view first_text) {
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    fd = open(path.c_str(),
+              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrorFromErrno(errno);
+  if (fd < 0) return errno == ELOOP ? kErrIsLink : ErrorFromErrno(errno);
+  // Writers in other processes take turns: the size that decides the first
+  // text, and the length a failed append is cut back to, stay theirs alone.
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
   struct stat st;
-  int err = fstat(fd, &st) == 0 ? kErrNone : ErrorFromErrno(errno);
+  int err = locked == 0 && fstat(fd, &st) == 0 ? kErrNone : ErrorFromErrno(errno);
   if (err == kErrNone && !S_ISREG(st.st_mode)) err = kErrPathAccess;
   off_t before = err == kErrNone ? st.st_size : 0;
   std::string all;
@@ -40,7 +48,7 @@ int AppendDurably(const std::string& path, std::string_view text, std::string_vi
   all += text;
   if (err == kErrNone) err = WriteEverything(fd, all);
   if (err == kErrNone && fsync(fd) != 0) err = ErrorFromErrno(errno);
-  if (err != kErrNone && S_ISREG(st.st_mode)) (void)!ftruncate(fd, before);
+  if (err != kErrNone && locked == 0 && S_ISREG(st.st_mode)) (void)!ftruncate(fd, before);
   if (close(fd) != 0 && err == kErrNone) err = ErrorFromErrno(errno);
   if (err == kErrNone && before == 0) {
     // A new file lasts only once its directory entry is on the disk too.

@@ -1,10 +1,14 @@
 #include "platform/append_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/errors.h"
 #include "platform/sha256.h"
 #include "platform/utc_time.h"
 #include "testing/temp_directory.h"
@@ -21,6 +25,46 @@ TEST(AppendFileTest, TheFirstTextGoesOnlyIntoANewFile) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "head\none\ntwo\n");
+}
+
+// Jobs started at the same moment on one new journal: one header between them.
+TEST(AppendFileTest, WritersInSeveralProcessesPutTheFirstTextOnce) {
+  TempDirectory dir;
+  const std::string path = dir.path + "/log";
+  constexpr int kWriters = 8, kLines = 50;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kLines; ++i) failed += AppendDurably(path, "line\n", "head\n") != 0;
+      _exit(failed);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::ifstream in(path);
+  std::string line;
+  int heads = 0, lines = 0;
+  while (std::getline(in, line)) {
+    heads += line == "head";
+    lines += line == "line";
+  }
+  EXPECT_EQ(heads, 1);
+  EXPECT_EQ(lines, kWriters * kLines);
+}
+
+TEST(AppendFileTest, ALinkIsNotFollowed) {
+  TempDirectory dir;
+  const std::string target = dir.path + "/target";
+  ASSERT_EQ(symlink(target.c_str(), (dir.path + "/log").c_str()), 0);
+  EXPECT_EQ(AppendDurably(dir.path + "/log", "line\n", "head\n"), kErrIsLink);
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST(Sha256Test, KnownDigests) {
