@@ -60,12 +60,12 @@ class RadioSimTest : public ::testing::Test {
   void TearDown() override { StopChild(sim_); }
 
   // Writes the radio's memory as a clone file and starts the simulator on
-  // it (fast unless options say otherwise); device_ is its terminal.
-  void StartSim(std::vector<std::string> options = {}) {
+  // it (fast, or paced at the line's speed); device_ is its terminal.
+  void StartSim(std::vector<std::string> options = {}, bool fast = true) {
     std::string file = (dir_ / "radio.cln").string();
     WriteRadioFile(file);
-    std::vector<std::string> argv = {LMR_BINARY_DIR "/radio-sim", "--fast",
-                                     "--received=" + received_path()};
+    std::vector<std::string> argv = {LMR_BINARY_DIR "/radio-sim", "--received=" + received_path()};
+    if (fast) argv.insert(argv.begin() + 1, "--fast");
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(file);
     ASSERT_EQ(StartChild(argv, sim_), 0);
