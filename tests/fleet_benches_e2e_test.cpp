@@ -6,11 +6,13 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
 
+#include "link/radio_sim_fixture.h"
 #include "testing/child_process.h"
 #include "testing/postgres_server.h"
 #include "testing/temp_directory.h"
@@ -40,7 +42,6 @@ class FleetBenchesE2e : public ::testing::Test {
   }
   void TearDown() override {
     for (ChildProcess& job : jobs_) StopChild(job);
-    for (ChildProcess& sim : sims_) StopChild(sim);
   }
 
   // Bench n: six radios on a cable of its own, their new memories in
@@ -50,13 +51,10 @@ class FleetBenchesE2e : public ::testing::Test {
     for (int r = 1; r <= 6; ++r) radios += (r > 1 ? "," : "") + std::string("SHELF");
     std::string out = dir_ + "/bench-" + std::to_string(n);
     std::filesystem::create_directories(out);
-    sims_.emplace_back();
-    std::vector<std::string> argv = {LMR_RADIO_SIM, "--bench=" + radios, "--bench-dir=" + out};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
-    EXPECT_EQ(StartChild(argv, sims_.back()), 0);
-    std::string port;
-    EXPECT_TRUE(ReadChildLine(sims_.back(), port, 10000));
+    options.insert(options.begin(), {"--bench=" + radios, "--bench-dir=" + out});
+    options.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
+    const std::string& port = sims_.emplace_back(options).port();
+    EXPECT_FALSE(port.empty());
     return port;
   }
 
@@ -115,7 +113,7 @@ class FleetBenchesE2e : public ::testing::Test {
   std::string ledger_ = "--ledger=" + server_.Url("fleet");
   TempDirectory temp_;
   const std::string dir_ = temp_.path;
-  std::vector<ChildProcess> sims_;
+  std::deque<SimulatedRadio> sims_;
   std::vector<ChildProcess> jobs_;
   std::string output_;
 };

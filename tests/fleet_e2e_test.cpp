@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "link/radio_sim_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_directory.h"
 #include "tmux_session.h"
@@ -67,10 +69,6 @@ class FleetE2e : public ::testing::Test {
     }
     WriteFile("fleet.csv", manifest);
   }
-  void TearDown() override {
-    for (ChildProcess& sim : sims_) StopChild(sim);
-  }
-
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ + "/" + name, std::ios::binary | std::ios::trunc) << text;
   }
@@ -80,14 +78,11 @@ class FleetE2e : public ::testing::Test {
   std::string StartBench(const std::string& radios, const std::string& bench,
                          std::vector<std::string> options = {"--fast"}) {
     std::filesystem::create_directories(dir_ + "/" + bench);
-    sims_.emplace_back();
-    std::vector<std::string> argv = {LMR_RADIO_SIM, "--bench=" + radios, "--bench-pause=200",
-                                     "--bench-dir=" + dir_ + "/" + bench};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
-    EXPECT_EQ(StartChild(argv, sims_.back()), 0);
-    std::string port;
-    EXPECT_TRUE(ReadChildLine(sims_.back(), port, 10000));
+    options.insert(options.begin(),
+                   {"--bench=" + radios, "--bench-pause=200", "--bench-dir=" + dir_ + "/" + bench});
+    options.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
+    const std::string& port = sims_.emplace_back(options).port();
+    EXPECT_FALSE(port.empty());
     return port;
   }
 
@@ -151,7 +146,7 @@ class FleetE2e : public ::testing::Test {
 
   TempDirectory temp_;
   const std::string dir_ = temp_.path;
-  std::vector<ChildProcess> sims_;
+  std::deque<SimulatedRadio> sims_;
 };
 
 TEST_F(FleetE2e, FourRadiosOnTwoPortsTakeTheFourUnitsAndARestartDoesNothing) {

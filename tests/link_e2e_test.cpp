@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "link/radio_sim_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
@@ -11,11 +12,7 @@ namespace {
 
 class LinkBatchE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", LMR_BINARY_DIR "/lmrconfig.INI"}, sim_), 0);
-    ASSERT_TRUE(ReadChildLine(sim_, port_, 10000));
-  }
-  void TearDown() override { StopChild(sim_); }
+  void SetUp() override { ASSERT_FALSE(port_.empty()); }
 
   // Runs the program with args; its exit status and first output line.
   int Run(std::vector<std::string> args, std::string* first_line = nullptr) {
@@ -30,8 +27,8 @@ class LinkBatchE2eTest : public ::testing::Test {
   // Unique per run, so parallel runs of the same test never share it.
   TempDirectory temp_;
   const std::filesystem::path dir_{temp_.path};
-  ChildProcess sim_;
-  std::string port_;
+  SimulatedRadio sim_{{"--fast", LMR_BINARY_DIR "/lmrconfig.INI"}};
+  const std::string port_ = sim_.port();
 };
 
 TEST_F(LinkBatchE2eTest, IdentifyReadAndWriteThroughThePortsGiven) {

@@ -5,20 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "link/radio_sim_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr {
 namespace {
 
-// Starts the simulator with args; the path of its terminal, empty on failure.
-std::string StartSim(std::vector<std::string> args, ChildProcess& sim) {
-  args.insert(args.begin(), LMR_RADIO_SIM);
-  args.push_back(LMR_BINARY_DIR "/lmrconfig.INI");
-  std::string port;
-  if (StartChild(args, sim) != 0 || !ReadChildLine(sim, port, 10000)) return "";
-  return port;
-}
+constexpr const char* kDefaultImage = LMR_BINARY_DIR "/lmrconfig.INI";
 
 // Runs the program with args; its exit status, and its output in out.
 int RunProgram(std::vector<std::string> args, std::string& out) {
@@ -46,14 +40,13 @@ TEST(RadioSimOnce, ServesOneCommandOfEachKindThenEnds) {
   };
   for (const auto& c : commands) {
     SCOPED_TRACE(c.name);
-    ChildProcess sim;
-    const std::string port = StartSim({"--fast", "--once"}, sim);
-    ASSERT_FALSE(port.empty());
-    std::vector<std::string> args = {"--com1=" + port};
+    SimulatedRadio sim({"--fast", "--once", kDefaultImage});
+    ASSERT_FALSE(sim.port().empty());
+    std::vector<std::string> args = {"--com1=" + sim.port()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::string out;
     EXPECT_EQ(RunProgram(args, out), 0) << out;
-    EXPECT_EQ(WaitChild(sim), 0);  // it ends by itself once the program let go
+    EXPECT_EQ(sim.Wait(), 0);  // it ends by itself once the program let go
   }
 }
 
@@ -69,9 +62,8 @@ TEST(RadioSimOptions, HelpIsAnAnswerAndAnUnknownOptionIsNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     ChildProcess sim;
-    ASSERT_EQ(StartChild({LMR_RADIO_SIM, c.option}, sim), 0);
-    std::string line;
-    ReadChildLine(sim, line, 10000);
+    // Its first line is the answer, where a started radio would give its port.
+    const std::string line = StartRadioSim({c.option}, sim);
     EXPECT_EQ(line.rfind(c.first_line, 0), 0u) << line;
     EXPECT_EQ(WaitChild(sim), c.status);
   }
@@ -80,15 +72,14 @@ TEST(RadioSimOptions, HelpIsAnAnswerAndAnUnknownOptionIsNot) {
 TEST(RadioSimBench, ARefusedRadioLeavesAndTheNextComes) {
   for (const char* fault : {"wrong-model", "unknown-type"}) {
     SCOPED_TRACE(fault);
-    ChildProcess sim;
-    const std::string port =
-        StartSim({"--fast", std::string("--bench=R1:") + fault + ",R2", "--bench-pause=0"}, sim);
+    SimulatedRadio sim(
+        {"--fast", std::string("--bench=R1:") + fault + ",R2", "--bench-pause=0", kDefaultImage});
+    const std::string& port = sim.port();
     ASSERT_FALSE(port.empty());
     std::string out;
     EXPECT_EQ(RunProgram({"--com1=" + port, "--identify"}, out), 1) << out;
     EXPECT_EQ(RunProgram({"--com1=" + port, "--identify"}, out), 0) << out;
     EXPECT_NE(out.find("Name: R2"), std::string::npos) << out;
-    StopChild(sim);
   }
 }
 

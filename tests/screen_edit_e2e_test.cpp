@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/child_process.h"
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -49,25 +49,15 @@ TEST(ScreenEdit, ReceiveFrequencyToneStepAndSave) {
   EXPECT_EQ(DataLine(saved, "0060").substr(0, 16), "0727800207278002") << saved;
 }
 
-// The simulator, stopped however the test ends.
-struct Simulator {
-  ChildProcess child;
-  ~Simulator() { StopChild(child); }
-};
-
 TEST(ScreenRadio, ReceiveThenSendAgainstTheSimulator) {
   TempDir dir;
   const std::string received = dir.path + "/received.cln";
-  Simulator simulator;
-  ChildProcess& sim = simulator.child;
   // The radio holds another image than the default one, so the screen shows
   // when the receive has replaced it.
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--received=" + received,
-                        LMR_SOURCE_DIR "/examples/site-b-uhf.cln"},
-                       sim),
-            0);
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
+  SimulatedRadio sim(
+      {"--fast", "--received=" + received, LMR_SOURCE_DIR "/examples/site-b-uhf.cln"});
+  const std::string& port = sim.port();
+  ASSERT_FALSE(port.empty());
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 80, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {

@@ -1,11 +1,13 @@
 // A resize paints whatever is showing as a fresh start at the new size shows
-// it: the size message, an edit screen, a menu, a box and a transfer, through
+// it: the size message, an edit screen, a menu, a box, a prompt on the status
+// line and a transfer, through
 // 80 x 24, 80 x 25 and 132 x 43 and back.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -29,14 +31,16 @@ std::vector<std::string> Rows(const std::string& screen) {
 }
 
 // The screen once a frame is complete: the state's text is there and the
-// status line, drawn last, ends in the title.
+// status line, drawn last, ends in the title, or begins with the state's text
+// when that is a prompt drawn over it.
 std::string Settled(const TmuxSession& s, const std::string& shows) {
   std::string screen;
   WaitUntil([&] {
     screen = s.Screen();
     const std::vector<std::string> rows = Rows(screen);
     if (screen.find(shows) == std::string::npos || rows.empty()) return false;
-    return shows == kSizeMessage || rows.back().find(kTitle) != std::string::npos;
+    return shows == kSizeMessage || rows.back().find(kTitle) != std::string::npos ||
+           rows.back().rfind(shows, 0) == 0;
   });
   return screen;
 }
@@ -84,6 +88,7 @@ TEST_F(ScreenResize, EveryStateIsPaintedAsAFreshStartAtTheNewSize) {
       {"the file prompt", {{"Escape", "Screens"}, {"f", "Save file"}, {"s", "FILE: NONAME"}}},
       {"the file list",
        {{"Escape", "Screens"}, {"f", "Load file"}, {"l", "FILE: *.CLN"}, {"Enter", ".."}}},
+      {"the find prompt", {{"C-f", "Find:"}, {"D", "Find: D"}}},
       {"a question",
        {{"Right", "DISPATCH"},
         {"Space", "NONAME.CLN *"},

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/child_process.h"
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {
@@ -33,22 +33,18 @@ void PrintTo(const SendFaultCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ScreenSendFaultTest : public ::testing::TestWithParam<SendFaultCase> {
- protected:
-  void TearDown() override { StopChild(sim_); }
-  ChildProcess sim_;
-};
+class ScreenSendFaultTest : public ::testing::TestWithParam<SendFaultCase> {};
 
 TEST_P(ScreenSendFaultTest, StatusLineNamesTheReasonAndNothingIsSent) {
   const SendFaultCase& c = GetParam();
   TempDir dir;
   const std::string received = dir.path + "/received.cln";
-  std::vector<std::string> argv = {LMR_RADIO_SIM, "--fast", "--received=" + received};
-  argv.insert(argv.end(), c.sim.begin(), c.sim.end());
-  argv.push_back(LMR_SOURCE_DIR "/examples/site-b-uhf.cln");
-  ASSERT_EQ(StartChild(argv, sim_), 0);
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim_, port, 10000));
+  std::vector<std::string> sim_args = {"--fast", "--received=" + received};
+  sim_args.insert(sim_args.end(), c.sim.begin(), c.sim.end());
+  sim_args.push_back(LMR_SOURCE_DIR "/examples/site-b-uhf.cln");
+  SimulatedRadio sim(sim_args);
+  const std::string& port = sim.port();
+  ASSERT_FALSE(port.empty());
   // Wide enough for the whole reason beside the message.
   std::string args = c.type_n ? TypeNArguments(dir.path) : "";
   TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port) + args, dir.path, 140, 25);
@@ -83,14 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
 // names the addresses, and the backup is named.
 TEST(ScreenSend, AReadBackThatDiffersNamesTheAddressesAndTheBackup) {
   TempDir dir;
-  ChildProcess sim;
-  ASSERT_EQ(StartChild({LMR_RADIO_SIM, "--fast", "--fault=bad-store",
-                        LMR_SOURCE_DIR "/examples/site-b-uhf.cln"},
-                       sim),
-            0);
-  std::string port;
-  ASSERT_TRUE(ReadChildLine(sim, port, 10000));
-  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(port), dir.path, 200, 25);
+  SimulatedRadio sim({"--fast", "--fault=bad-store", LMR_SOURCE_DIR "/examples/site-b-uhf.cln"});
+  ASSERT_FALSE(sim.port().empty());
+  TmuxSession s(ShellQuote(LMR_PROGRAM) + " --com1=" + ShellQuote(sim.port()), dir.path, 200, 25);
   ASSERT_TRUE(s.WaitFor("DISPATCH")) << s.Screen();
   ASSERT_TRUE(s.Steps({{"Escape", "Screens"}, {"r", "Identity"}})) << s.Screen();
   s.Keys({"s"});
@@ -98,7 +89,6 @@ TEST(ScreenSend, AReadBackThatDiffersNamesTheAddressesAndTheBackup) {
       "ERROR: Radio transfer failed - read back differs at 0x050 0x051 0x052 0x053"))
       << s.Screen();
   EXPECT_TRUE(s.WaitFor("; backup SITE_B_UHF-2417-")) << s.Screen();
-  StopChild(sim);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "link/radio_sim_fixture.h"
 #include "tmux_session.h"
 
 namespace lmr::e2e {

@@ -43,16 +43,6 @@ int RunCommand(const std::string& command, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-SimulatedRadio::SimulatedRadio(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {LMR_RADIO_SIM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  if (StartChild(argv, child_) == 0 && !ReadChildLine(child_, port_, 10000)) port_.clear();
-}
-
-SimulatedRadio::~SimulatedRadio() {
-  if (child_.pid > 0) StopChild(child_);
-}
-
 TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int cols,
                          int rows) {
   static int counter = 0;

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "testing/child_process.h"
 #include "testing/temp_directory.h"
 
 namespace lmr::e2e {
@@ -60,22 +59,6 @@ class TmuxSession {
 };
 
 using TempDir = TempDirectory;
-
-// The radio simulator for as long as the object lives: radio-sim started with
-// args (its options and clone file), and the pseudo-terminal it plays on.
-class SimulatedRadio {
- public:
-  explicit SimulatedRadio(const std::vector<std::string>& args);
-  ~SimulatedRadio();
-  SimulatedRadio(const SimulatedRadio&) = delete;
-  SimulatedRadio& operator=(const SimulatedRadio&) = delete;
-  // The port to give the program; "" when the simulator did not start.
-  const std::string& port() const { return port_; }
-
- private:
-  ChildProcess child_;
-  std::string port_;
-};
 
 // Polls done() until it is true; false after timeout_ms.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);

@@ -177,10 +177,15 @@ Definition ParseDefinition(std::string_view text, std::string_view file_name, bo
   return def;
 }
 
+bool HidesLastServiceItem(const Definition& def, bool reserve_mode) {
+  // A menu keeps at least one item.
+  return !reserve_mode && def.menus[3].item_count > 1;
+}
+
 void ApplyAdjustments(Definition& def, bool reserve_mode, int com_port) {
   Menu& menu = def.menus[3];
-  // A menu keeps at least one item, and its highlight stays on one.
-  if (!reserve_mode && menu.item_count > 1) {
+  // Its highlight stays on an item.
+  if (HidesLastServiceItem(def, reserve_mode)) {
     const int n = menu.item_count;
     --menu.item_count;
     --menu.height;

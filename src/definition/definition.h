@@ -113,5 +113,7 @@ std::string MapBoxCharacters(std::string_view text);
 // Made right after reading: menu 3 loses its last item unless reserve mode
 // (its Up/Down wrap bindings rewritten), menu 6 selects the serial port.
 void ApplyAdjustments(Definition& def, bool reserve_mode, int com_port);
+// Whether ApplyAdjustments takes menu 3's last item away.
+bool HidesLastServiceItem(const Definition& def, bool reserve_mode);
 
 }  // namespace lmr

@@ -146,7 +146,7 @@ void Find(EditContext& ctx, Editor& editor, int code, const std::string& current
     d.PrintAt(d.rows, 1, PadRight(d.cols - 1, prompt));
   };
   paint();
-  const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint);
+  const ScreenLayer layer(ui, "type a text  Enter find  Esc back", paint, LayerPlace::kStatusLine);
   do {
     d.SetPlainColour();
     d.MoveTo(d.rows, col);

@@ -1,5 +1,6 @@
 // Test fixture: a radio simulator on its own pseudo-terminal, with a clone
-// file of the radio's memory and a temporary directory per test.
+// file of the radio's memory and a temporary directory per test. Every test
+// that needs the simulator starts it here (StartRadioSim, SimulatedRadio).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +32,36 @@ inline CloneImage PatternImage(int seed, std::string_view name) {
   NormalizeImage(image, kTestModel);
   return image;
 }
+
+inline constexpr const char* kRadioSimPath = LMR_BINARY_DIR "/radio-sim";
+
+// Starts the simulator with args (its options, then the clone file or bench
+// it plays); the path of the terminal it plays on, "" when it did not start.
+inline std::string StartRadioSim(const std::vector<std::string>& args, ChildProcess& sim) {
+  std::vector<std::string> argv = {kRadioSimPath};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string port;
+  if (StartChild(argv, sim) != 0 || !ReadChildLine(sim, port, 10000)) port.clear();
+  return port;
+}
+
+// The simulator for as long as the object lives.
+class SimulatedRadio {
+ public:
+  explicit SimulatedRadio(const std::vector<std::string>& args)
+      : port_(StartRadioSim(args, child_)) {}
+  ~SimulatedRadio() { StopChild(child_); }
+  SimulatedRadio(const SimulatedRadio&) = delete;
+  SimulatedRadio& operator=(const SimulatedRadio&) = delete;
+  // The port to give the program; "" when the simulator did not start.
+  const std::string& port() const { return port_; }
+  // Waits for the simulator to end by itself; its exit status.
+  int Wait() { return WaitChild(child_); }
+
+ private:
+  ChildProcess child_;
+  std::string port_;
+};
 
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,12 +95,11 @@ class RadioSimTest : public ::testing::Test {
   void StartSim(std::vector<std::string> options = {}, bool fast = true) {
     std::string file = (dir_ / "radio.cln").string();
     WriteRadioFile(file);
-    std::vector<std::string> argv = {LMR_BINARY_DIR "/radio-sim", "--received=" + received_path()};
-    if (fast) argv.insert(argv.begin() + 1, "--fast");
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(file);
-    ASSERT_EQ(StartChild(argv, sim_), 0);
-    ASSERT_TRUE(ReadChildLine(sim_, device_, 10000)) << "the simulator printed no path";
+    options.insert(options.begin(), "--received=" + received_path());
+    if (fast) options.insert(options.begin(), "--fast");
+    options.push_back(file);
+    device_ = StartRadioSim(options, sim_);
+    ASSERT_FALSE(device_.empty()) << "the simulator printed no path";
   }
 
   std::string received_path() const { return (dir_ / "received.txt").string(); }

@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/terminal_cp437.h"
@@ -61,6 +62,8 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCp437(std::string_view text) {
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (std::all_of(text.begin(), text.end(), ascii)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -108,7 +111,8 @@ std::string Cp437ToUtf8Escaped(std::string_view text) {
 }
 
 std::string Utf8ToCp437Unescaped(std::string_view text) {
-  const std::string plain = Utf8ToCp437(text);
+  std::string plain = Utf8ToCp437(text);
+  if (plain.find('\\') == std::string::npos) return plain;
   auto hex = [](char c) {
     return c >= '0' && c <= '9'   ? c - '0'
            : c >= 'A' && c <= 'F' ? c - 'A' + 10

@@ -7,9 +7,10 @@
 
 namespace lmr {
 
-ScreenLayer::ScreenLayer(Ui& ui, std::string hint, std::function<void()> paint) : ui_(ui) {
+ScreenLayer::ScreenLayer(Ui& ui, std::string hint, std::function<void()> paint, LayerPlace place)
+    : ui_(ui) {
   if (!hint.empty()) ShowHint(ui, hint);
-  ui.layers.push_back({std::move(hint), std::move(paint)});
+  ui.layers.push_back({std::move(hint), std::move(paint), place == LayerPlace::kStatusLine});
 }
 
 ScreenLayer::~ScreenLayer() {
@@ -44,12 +45,17 @@ void RepaintAfterResize(Ui& ui) {
   // A layer may open another while it paints; each is painted once.
   for (size_t i = 0; i < ui.layers.size(); ++i) {
     const Ui::Layer layer = ui.layers[i];
-    if (layer.paint) layer.paint();
+    if (layer.paint && !layer.on_status_line) layer.paint();
     if (!layer.hint.empty()) ShowHint(ui, layer.hint);
   }
   ShowStatus(ui, status);
   d.attr = attr;
   d.cursor = cursor;
+  for (const Ui::Layer& layer : ui.layers) {
+    if (!layer.paint || !layer.on_status_line) continue;
+    layer.paint();
+    d.attr = attr;
+  }
 }
 
 }  // namespace lmr

@@ -12,11 +12,17 @@
 
 namespace lmr {
 
+// Where a layer draws: a layer on the status line (a prompt) is painted
+// again after it, with the attribute and cursor it had, and may move the
+// cursor.
+enum class LayerPlace { kScreen, kStatusLine };
+
 // Pushed on construction (its hint shown at once; the owner draws itself the
 // first time), popped on destruction (the hint below it comes back).
 class ScreenLayer {
  public:
-  ScreenLayer(Ui& ui, std::string hint, std::function<void()> paint = {});
+  ScreenLayer(Ui& ui, std::string hint, std::function<void()> paint = {},
+              LayerPlace place = LayerPlace::kScreen);
   ~ScreenLayer();
   ScreenLayer(const ScreenLayer&) = delete;
   ScreenLayer& operator=(const ScreenLayer&) = delete;
@@ -30,8 +36,9 @@ int HintRow(const Ui& ui);
 void ShowHint(Ui& ui, std::string_view hint);
 
 // Measures the terminal again (waiting while it is too small), then paints
-// every layer and the status line at its size. The pending error, the
-// drawing colour and the cursor stay as they were.
+// every layer and the status line at its size, the layers on the status line
+// last. The pending error, the drawing colour and the cursor stay as they
+// were, but for where a layer on the status line puts the cursor.
 void RepaintAfterResize(Ui& ui);
 
 }  // namespace lmr

@@ -25,6 +25,7 @@ struct Ui {
   struct Layer {
     std::string hint;
     std::function<void()> paint;
+    bool on_status_line = false;  // painted over the status line
   };
   Console* console = nullptr;
   Display display;

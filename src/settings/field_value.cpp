@@ -55,8 +55,10 @@ bool SameValue(std::string_view now, std::string_view value) {
 
 std::string ShownText(const Definition& def, const CloneImage& image, const SettingField& f) {
   const ScreenField& field = FieldOf(def, f);
-  return TrimRight(
-      FormatField(SourceOf(def, image, f), field.field_kind, f.record, field.width).text);
+  std::string text =
+      FormatField(SourceOf(def, image, f), field.field_kind, f.record, field.width).text;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 std::string FieldValue(const SettingsModel& model, const Definition& def, const CloneImage& image,

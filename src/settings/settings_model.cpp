@@ -23,8 +23,8 @@ const std::string& SheetLineAt(const Definition& def, int index) {
 }
 
 // The columns first..first+count-1 (1-based) of line.
-std::string Columns(const std::string& line, int first, int count) {
-  if (first < 1 || count <= 0 || static_cast<size_t>(first - 1) >= line.size()) return "";
+std::string_view Columns(std::string_view line, int first, int count) {
+  if (first < 1 || count <= 0 || static_cast<size_t>(first - 1) >= line.size()) return {};
   return line.substr(first - 1, count);
 }
 
@@ -74,7 +74,46 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
 std::string Unique(std::vector<std::string>& seen, std::string name) {
   const auto n = 1 + std::count(seen.begin(), seen.end(), name);
   seen.push_back(name);
-  return n == 1 ? name : name + "-" + std::to_string(n);
+  if (n > 1) name += "-" + std::to_string(n);
+  return name;
+}
+
+// KeyWords of count lines.
+std::string JoinKeyWords(const std::string_view* lines, size_t count) {
+  std::string joined;
+  bool continues = false;  // the last word ended its line in "-"
+  for (size_t l = 0; l < count; ++l) {
+    const std::string_view line = lines[l];
+    bool first_in_line = true;
+    size_t i = 0;
+    while (i < line.size()) {
+      if (!IsWordChar(line[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < line.size() && IsWordChar(line[j])) ++j;
+      std::string_view word = line.substr(i, j - i);
+      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
+                              IsAsciiLetter(word[word.size() - 2]) &&
+                              line.find_first_not_of(' ', j) == std::string_view::npos;
+      while (!word.empty() && word.front() == '-') word.remove_prefix(1);
+      while (!word.empty() && word.back() == '-') word.remove_suffix(1);
+      if (!word.empty()) {
+        // A word that continues the last one's line joins it.
+        const bool joins = continues && first_in_line && IsAsciiLetter(word[0]) && !joined.empty();
+        if (!joins && !joined.empty()) joined += '-';
+        for (char c : word) {
+          joined += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        first_in_line = false;
+        continues = hyphenated;
+      }
+      i = j;
+    }
+    if (first_in_line) continues = false;
+  }
+  return joined;
 }
 
 // The fixed text of a body line: its template with the record's label over
@@ -94,13 +133,14 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
   const int last = field.column + field.width - 1;
   const int left = field.scroll_left < field.column ? field.scroll_left + 1 : field.column;
   const int right = field.scroll_right > last ? field.scroll_right - 1 : last;
-  std::vector<std::string> parts;
+  std::string_view parts[3];
+  size_t count = 0;
   // Heading line 1 is the frame that carries the screen's title.
   for (int i = 2; i <= std::min<int>(screen.header.header_lines, 4); ++i) {
-    parts.push_back(
-        Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1));
+    parts[count++] =
+        Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1);
   }
-  return KeyWords(parts);
+  return JoinKeyWords(parts, count);
 }
 
 void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
@@ -111,41 +151,65 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
   for (int f = 0; f < fields; ++f) by_column[f] = f;
   std::stable_sort(by_column.begin(), by_column.end(),
                    [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
+  // A field without a heading is named by its number.
   std::vector<std::string> headings(fields);
-  for (int f = 0; f < fields; ++f) headings[f] = Heading(def, screen, screen.fields[f]);
+  for (int f = 0; f < fields; ++f) {
+    headings[f] = Heading(def, screen, screen.fields[f]);
+    if (headings[f].empty()) headings[f] = std::to_string(f + 1);
+  }
 
+  // The fields before each one under the same heading: only those can
+  // repeat its name.
+  std::vector<std::vector<int>> same_heading(fields);
+  for (int f = 0; f < fields; ++f) {
+    for (int g = 0; g < f; ++g) {
+      if (headings[g] == headings[f]) same_heading[f].push_back(g);
+    }
+  }
+
+  std::vector<std::string> labels(fields);
+  std::vector<bool> keyed(fields);  // the fields of a line with a key so far
   for (int r = 0; r < screen.header.line_count; ++r) {
     const std::string line = StaticLine(def, screen, r);
     // The label of each field: the words between it and the field before.
-    std::vector<std::string> labels(fields);
     std::string label;
     int end = 0;
     for (int f : by_column) {
       const ScreenField& field = screen.fields[f];
-      const std::string gap = Columns(line, end + 1, field.column - end - 1);
+      const std::string_view gap = Columns(line, end + 1, field.column - end - 1);
       // Most gaps are blanks and rules: no word to look for.
       if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
-        const std::string words = KeyWords({gap});
-        if (!words.empty()) label = words;
+        std::string words = JoinKeyWords(&gap, 1);
+        if (!words.empty()) label = std::move(words);
       }
       labels[f] = label.empty() ? TwoDigits(r + 1) : label;
       end = std::max(end, field.column + field.width - 1);
     }
-    std::vector<std::string> seen;  // the few names of one line
+    std::fill(keyed.begin(), keyed.end(), false);
     const size_t first = model.fields.size();
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
       if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
-      const std::string heading = headings[f].empty() ? std::to_string(f + 1) : headings[f];
+      // "label.heading", numbered where the line repeats it ("-2"). Neither
+      // part holds a ".", so the parts compare as the whole would.
+      const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
+                                         [&](int g) { return keyed[g] && labels[g] == labels[f]; });
+      keyed[f] = true;
       SettingField s;
-      s.key = title + "." + Unique(seen, labels[f] + "." + heading);
+      s.key.reserve(title.size() + labels[f].size() + headings[f].size() + 4);
+      s.key += title;
+      s.key += '.';
+      s.key += labels[f];
+      s.key += '.';
+      s.key += headings[f];
+      if (repeats > 0) s.key += "-" + std::to_string(repeats + 1);
       s.code = code;
       s.record = r;
       s.field = f;
       s.role = KindOf(resolved.kind).role;
       s.reserve_only = reserve_only;
-      model.fields.push_back(s);
+      model.fields.push_back(std::move(s));
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
@@ -164,59 +228,35 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
-  auto it = by_key.find(std::string(key));
+  auto it = by_key.find(key);
   return it == by_key.end() ? -1 : it->second;
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
-  std::vector<std::string> words;
-  bool continues = false;  // the last word ended its line in "-"
-  for (const std::string& line : lines) {
-    bool first_in_line = true;
-    size_t i = 0;
-    while (i < line.size()) {
-      if (!IsWordChar(line[i])) {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < line.size() && IsWordChar(line[j])) ++j;
-      std::string word = line.substr(i, j - i);
-      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
-                              IsAsciiLetter(word[word.size() - 2]) &&
-                              line.find_first_not_of(' ', j) == std::string::npos;
-      word.erase(0, word.find_first_not_of('-'));
-      while (!word.empty() && word.back() == '-') word.pop_back();
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!word.empty()) {
-        if (continues && first_in_line && IsAsciiLetter(word[0]) && !words.empty()) {
-          words.back() += word;
-        } else {
-          words.push_back(word);
-        }
-        first_in_line = false;
-        continues = hyphenated;
-      }
-      i = j;
-    }
-    if (first_in_line) continues = false;
-  }
-  std::string joined;
-  for (const std::string& w : words) joined += (joined.empty() ? "" : "-") + w;
-  return joined;
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  return JoinKeyWords(views.data(), views.size());
 }
 
 SettingsModel BuildSettingsModel(const Definition& def) {
   SettingsModel model;
-  Definition trimmed = def;
-  ApplyAdjustments(trimmed, false, 1);
-  const int offered = static_cast<int>(trimmed.menus[3].items.size());
+  // At most a key per field of each record: reserved whole, as the model
+  // is a large part of the process's memory.
+  const std::vector<OfferedScreen> offered_screens = OfferedScreens(def);
+  size_t most = 0;
+  for (const OfferedScreen& s : offered_screens) {
+    const Screen& screen = def.screens[ScreenOf(s.code)];
+    most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
+  }
+  model.fields.reserve(most);
+  const int offered = static_cast<int>(def.menus[3].items.size()) -
+                      (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
   std::vector<std::string> titles;
-  for (const OfferedScreen& s : OfferedScreens(def)) {
+  for (const OfferedScreen& s : offered_screens) {
     const Menu& menu = def.menus[3];
     std::string title;
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
-      title = KeyWords({menu.items[s.item - 1].label});
+      const std::string_view label = menu.items[s.item - 1].label;
+      title = JoinKeyWords(&label, 1);
     }
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
     AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
@@ -227,9 +267,8 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     std::string& key = model.fields[i].key;
     if (model.by_key.emplace(key, static_cast<int>(i)).second) continue;
     const std::string base = key;
-    for (int n = 2; !model.by_key.emplace(key, static_cast<int>(i)).second; ++n) {
-      key = base + "-" + std::to_string(n);
-    }
+    for (int n = 2; model.by_key.count(key); ++n) key = base + "-" + std::to_string(n);
+    model.by_key.emplace(key, static_cast<int>(i));
   }
   return model;
 }

@@ -26,8 +26,16 @@ struct SettingField {
 };
 
 struct SettingsModel {
+  SettingsModel() = default;
+  // by_key views the keys in fields: a move keeps them where they are, a
+  // copy would not.
+  SettingsModel(const SettingsModel&) = delete;
+  SettingsModel& operator=(const SettingsModel&) = delete;
+  SettingsModel(SettingsModel&&) = default;
+  SettingsModel& operator=(SettingsModel&&) = default;
+
   std::vector<SettingField> fields;  // in export order
-  std::unordered_map<std::string, int> by_key;
+  std::unordered_map<std::string_view, int> by_key;
 
   // The index of key, or -1.
   int Find(std::string_view key) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
@@ -29,21 +28,32 @@ void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& 
   }
 }
 
-// The field of key, in any case (keys are lower-case); -1 for none.
-int KeyIndex(const SettingsModel& model, std::string key) {
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return model.Find(key);
+// A character that tolower may change.
+bool MayLower(char c) {
+  return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
 }
 
-}  // namespace
+// The field of key, in any case (keys are lower-case); -1 for none.
+int KeyIndex(const SettingsModel& model, std::string_view key) {
+  if (std::none_of(key.begin(), key.end(), MayLower)) return model.Find(key);
+  std::string lower(key);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return model.Find(lower);
+}
 
-std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key) {
-  const int index = KeyIndex(model, key);
+// Why the field at index (from KeyIndex) takes no value, or "".
+std::string IndexRefusal(const SettingsModel& model, bool reserve_mode, int index) {
   if (index < 0) return "unknown key";
   if (!Offered(model.fields[index], reserve_mode)) {
     return "a service screen setting: only in reserve mode (--reserve)";
   }
   return "";
+}
+
+}  // namespace
+
+std::string KeyRefusal(const SettingsModel& model, bool reserve_mode, const std::string& key) {
+  return IndexRefusal(model, reserve_mode, KeyIndex(model, key));
 }
 
 std::string ToUtf8(std::string_view cp437) {
@@ -85,20 +95,24 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
 }
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
+  // Reserved whole: the vectors of a settings file are most of the
+  // process's memory, and regrowing one leaves its old blocks behind.
+  const std::vector<std::string_view> raw_lines = SplitLines(StripBom(text));
   std::vector<SettingLine> lines;
+  lines.reserve(raw_lines.size());
   int number = 0;
-  for (std::string_view raw : SplitLines(StripBom(text))) {
+  for (std::string_view raw : raw_lines) {
     ++number;
-    const std::string line(TrimBlanks(raw, " \t"));
+    const std::string_view line = TrimBlanks(raw, " \t");
     if (line.empty() || line[0] == '#') continue;
     const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      refused.push_back({number, line, "", "not a KEY = VALUE line"});
+    if (equals == std::string_view::npos) {
+      refused.push_back({number, std::string(line), "", "not a KEY = VALUE line"});
       continue;
     }
-    const std::string key(TrimBlanks(std::string_view(line).substr(0, equals)));
-    std::string value = line.substr(equals + 1);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    const std::string key(TrimBlanks(line.substr(0, equals)));
+    std::string_view value = line.substr(equals + 1);
+    if (!value.empty() && value[0] == ' ') value.remove_prefix(1);
     if (key.empty()) {
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
@@ -113,22 +127,28 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
                                    const std::vector<SettingLine>& lines,
                                    std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::map<int, const SettingLine*> by_field;  // in the order of the fields
+  std::vector<const SettingLine*> by_field(model.fields.size());  // the line setting each
   for (const SettingLine& line : lines) {
     const int index = KeyIndex(model, line.key);
     auto refuse = [&](std::string reason) {
       refused.push_back({line.line, line.key, line.value, std::move(reason)});
     };
-    if (std::string why = KeyRefusal(model, reserve_mode, line.key); !why.empty()) {
+    if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
       refuse(why);
-    } else if (auto [at, fresh] = by_field.emplace(index, &line); !fresh) {
-      refuse("the key is set on line " + std::to_string(at->second->line) + " already");
+    } else if (const SettingLine* earlier = by_field[index]) {
+      refuse("the key is set on line " + std::to_string(earlier->line) + " already");
+    } else {
+      by_field[index] = &line;
     }
   }
-  // A receive value moves a transmit side that follows it: the transmit
-  // sides are entered last, whatever the order of the lines, so that "<-"
-  // follows the new receive value and an explicit value keeps its own.
-  std::vector<std::pair<int, const SettingLine*>> pending(by_field.begin(), by_field.end());
+  // In the order of the fields. A receive value moves a transmit side that
+  // follows it: the transmit sides are entered last, whatever the order of
+  // the lines, so that "<-" follows the new receive value and an explicit
+  // value keeps its own.
+  std::vector<std::pair<int, const SettingLine*>> pending;
+  for (size_t i = 0; i < by_field.size(); ++i) {
+    if (by_field[i]) pending.emplace_back(static_cast<int>(i), by_field[i]);
+  }
   std::stable_partition(pending.begin(), pending.end(),
                         [&](const auto& entry) { return model.fields[entry.first].partner < 0; });
   CloneImage work = image;
@@ -138,6 +158,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     std::string shows;  // the value the field showed once entered
   };
   std::vector<Entered> entered;
+  entered.reserve(pending.size());
   std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):

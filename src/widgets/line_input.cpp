@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "image/conversions.h"
@@ -51,18 +52,27 @@ KeyCode LineInput(Ui& ui, std::string& text, int max_length, int width, int& cur
   if (scroll > cursor) scroll = cursor - width;
   if (scroll + width < cursor) scroll = cursor - width;
   scroll = std::max(scroll, 1);
-  const int row = d.cursor.row;
+  // An input on the status line follows it to the last row of a resized
+  // terminal and shows its text again at once; elsewhere a resize repaints
+  // the screen and the loop shows the text again.
+  const bool on_status_line = d.cursor.row == d.rows;
+  int row = d.cursor.row;
   const int col = d.cursor.col;
-  // A resize repaints the screen; the loop then shows the text again. An
-  // input in a box with a hint of its own keeps that hint.
-  const bool boxed = !ui.layers.empty() && !ui.layers.back().hint.empty();
-  const ScreenLayer layer(
-      ui, boxed ? "" : "Enter confirms  Esc abandons  Ins insert or overtype  Home the start");
-  for (;;) {
+  auto show = [&] {
+    if (on_status_line) row = d.rows;
     d.cursor.visible = false;
     d.PrintAt(row, col, text.substr(std::min<size_t>(scroll - 1, text.size()), width));
     d.MoveTo(row, col - scroll + cursor);
     ShowInputCursor(ui);
+  };
+  // An input in a box with a hint of its own keeps that hint.
+  const bool boxed = !ui.layers.empty() && !ui.layers.back().hint.empty();
+  const ScreenLayer layer(
+      ui, boxed ? "" : "Enter confirms  Esc abandons  Ins insert or overtype  Home the start",
+      on_status_line ? std::function<void()>(show) : nullptr,
+      on_status_line ? LayerPlace::kStatusLine : LayerPlace::kScreen);
+  for (;;) {
+    show();
     if (key.empty()) key = WaitKey(ui);
     if (key == KeyEsc || key == KeyEnter || key == KeyTab) break;
     if (key == KeyHome) {
