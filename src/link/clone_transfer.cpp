@@ -20,8 +20,7 @@ namespace lmr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kCompleted = -1;    // pending code of a finished operation
-constexpr int kBitsPerByte = 11;  // start, 8 data, 2 stop
+constexpr int kCompleted = -1;  // pending code of a finished operation
 constexpr int kBlockFrameLength = 46;
 constexpr int kEndFrameLength = 6;
 
@@ -247,7 +246,7 @@ struct Transfer {
   int BytesToWaitFor() const {
     int bytes = FrameBytesMissing(pending, ExpectedFrameLength());
     if (mode != TransferMode::ReceiveImage || echo_pending || port.speed <= 0) return bytes;
-    long long budget = ctx.link.timeout.count() * port.speed / (2000LL * kBitsPerByte);
+    long long budget = ctx.link.timeout.count() * port.speed / (2000LL * kLineBitsPerByte);
     for (int block = detail.blocks + 1; block <= kImageSize / kBlockSize; ++block) {
       int next = block < kImageSize / kBlockSize ? kBlockFrameLength : kEndFrameLength;
       if (bytes + next > budget) break;
