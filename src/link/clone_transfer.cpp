@@ -21,6 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCompleted = -1;  // pending code of a finished operation
+constexpr int kBlockFrameLength = 46;
+constexpr int kEndFrameLength = 6;
 
 // A trace sink appending to path; lines carry the seconds since the start of
 // the operation, the direction (TX/RX) and the frame in hexadecimal.
@@ -234,7 +236,23 @@ struct Transfer {
     if (mode == TransferMode::SendImage || echo_pending) return last_sent.size();  // its echo
     if (mode == TransferMode::ReadIdentity) return 26;                             // the reply
     // A data block, or the end frame once the whole memory has come.
-    return detail.blocks < kImageSize / kBlockSize ? 46 : 6;
+    return detail.blocks < kImageSize / kBlockSize ? kBlockFrameLength : kEndFrameLength;
+  }
+
+  // The bytes to wait for before the next wake. The radio sends its memory
+  // block after block with no answer between them, so a wake takes in as many
+  // of them as the line carries in half the time-out: fewer wake-ups for the
+  // same bytes, and the time-out is never reached while they come.
+  int BytesToWaitFor() const {
+    int bytes = FrameBytesMissing(pending, ExpectedFrameLength());
+    if (mode != TransferMode::ReceiveImage || echo_pending || port.speed <= 0) return bytes;
+    long long budget = ctx.link.timeout.count() * port.speed / (2000LL * kLineBitsPerByte);
+    for (int block = detail.blocks + 1; block <= kImageSize / kBlockSize; ++block) {
+      int next = block < kImageSize / kBlockSize ? kBlockFrameLength : kEndFrameLength;
+      if (bytes + next > budget) break;
+      bytes += next;
+    }
+    return bytes;
   }
 
   // Drops input until none is waiting.
@@ -269,7 +287,8 @@ struct Transfer {
         }
       }
       if (Clock::now() - reference > ctx.link.timeout) TimeOut();
-      if (int err = ReadWaiting(port, pending); err != 0) {
+      // Frames a wake brought are handled before the port is read again.
+      if (int err = HasFrame(pending) ? 0 : ReadWaiting(port, pending); err != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = err;
         break;
@@ -284,8 +303,8 @@ struct Transfer {
       if (code != 0 || HasFrame(pending)) continue;
       auto left =
           std::chrono::ceil<std::chrono::milliseconds>(reference + ctx.link.timeout - Clock::now());
-      WaitResult ready = WaitReadable(port, cancel_fd, std::max<int>(0, left.count() + 1),
-                                      FrameBytesMissing(pending, ExpectedFrameLength()));
+      WaitResult ready =
+          WaitReadable(port, cancel_fd, std::max<int>(0, left.count() + 1), BytesToWaitFor());
       if (ready.error != 0) {
         Fail(TransferFault::PortFailed);
         detail.error = ready.error;

@@ -164,6 +164,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"hangup", kRx, TransferFault::PortFailed},
                       FaultCase{"hangup", kTx, TransferFault::PortFailed, -1, 9}));
 
+// Paced at the line's speed, a receive takes in several blocks a wake; a
+// radio that falls silent is still noticed at the block it stopped after.
+TEST_F(CloneTransferTest, APacedReceiveThatStallsTimesOutAfterTheLastBlockThatCame) {
+  StartSim({"--fault=gap"}, false);
+  const CloneImage before = image_;
+  TransferContext ctx = Context();
+  EXPECT_EQ(Run(kRx, ctx), kErrTransferFailed);
+  EXPECT_EQ(detail_.fault, TransferFault::TimedOut);
+  EXPECT_EQ(detail_.blocks, 10);
+  ASSERT_EQ(progress_.size(), 10u);
+  EXPECT_EQ(progress_.back(), std::make_pair(10, 64));
+  EXPECT_EQ(image_.bytes, before.bytes);
+}
+
 TEST_F(CloneTransferTest, CancelEndsWith1AndASendClosesWithTheEndFrame) {
   StartSim();
   for (TransferMode mode : {kTx, kRx}) {

@@ -91,11 +91,12 @@ class RadioSimTest : public ::testing::Test {
   void TearDown() override { StopChild(sim_); }
 
   // Writes the radio's memory as a clone file and starts the simulator on
-  // it (fast unless options say otherwise); device_ is its terminal.
-  void StartSim(std::vector<std::string> options = {}) {
+  // it (fast, or paced at the line's speed); device_ is its terminal.
+  void StartSim(std::vector<std::string> options = {}, bool fast = true) {
     std::string file = (dir_ / "radio.cln").string();
     WriteRadioFile(file);
-    options.insert(options.begin(), {"--fast", "--received=" + received_path()});
+    options.insert(options.begin(), "--received=" + received_path());
+    if (fast) options.insert(options.begin(), "--fast");
     options.push_back(file);
     device_ = StartRadioSim(options, sim_);
     ASSERT_FALSE(device_.empty()) << "the simulator printed no path";

@@ -41,8 +41,6 @@ SerialPort::~SerialPort() {
 
 namespace {
 
-constexpr int kBitsPerByte = 11;  // start, 8 data, 2 stop
-
 // How long a device may refuse bytes before the write gives up.
 constexpr int kWriteTimeoutMs = 2000;
 
@@ -130,7 +128,7 @@ void NotePace(SerialPort& port, int taken) {
   auto now = std::chrono::steady_clock::now();
   long long micros =
       std::chrono::duration_cast<std::chrono::microseconds>(now - pace.last_data).count();
-  long long carried = micros * port.speed / (1000000LL * kBitsPerByte);
+  long long carried = micros * port.speed / (1000000LL * kLineBitsPerByte);
   pace.last_data = now;
   if (taken > carried + 1) {
     pace.paced = false;
@@ -177,7 +175,7 @@ WaitResult WaitReadable(SerialPort& port, int extra_fd, int timeout_ms, int more
   pollfd fds[2] = {{port.fd, POLLIN, 0}, {extra_fd, POLLIN, 0}};
   WaitResult result;
   if (more_bytes > 1 && port.pace.paced && port.pace.last_read > 0 && timeout_ms != 0) {
-    long long line_ms = (1000LL * kBitsPerByte * more_bytes + port.speed - 1) / port.speed;
+    long long line_ms = (1000LL * kLineBitsPerByte * more_bytes + port.speed - 1) / port.speed;
     if (timeout_ms > 0) line_ms = std::min<long long>(line_ms, timeout_ms);
     int woke = poll(&fds[1], extra_fd >= 0 ? 1 : 0, static_cast<int>(line_ms));
     port.pace.slept = true;

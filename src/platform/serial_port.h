@@ -8,6 +8,9 @@
 
 namespace lmr {
 
+// Bits a byte takes on the line: start, 8 data, 2 stop.
+inline constexpr int kLineBitsPerByte = 11;
+
 // An open serial device, closed (and its lock released) on destruction.
 struct SerialPort {
   int fd = -1;
