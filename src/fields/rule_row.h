@@ -3,6 +3,7 @@
 // the facts its help gives. A new rule is one more row (rule_table.cpp).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,11 +55,11 @@ struct RuleRow {
                        char radio_type) = nullptr;
 };
 
-// The rows of each group of rules; nullptr for a rule of another group.
-const RuleRow* RadioRow(Rule rule);   // frequencies, tones, offset, 5-tone codes
-const RuleRow* NumberRow(Rule rule);  // scaled values and counts
-const RuleRow* ListRow(Rule rule);    // lists, key functions, 5-tone systems, digits, flag rows
-const RuleRow* TextRow(Rule rule);    // texts and channel names
+// The rows of each group of rules.
+std::span<const RuleRow> RadioRows();   // frequencies, tones, offset, 5-tone codes
+std::span<const RuleRow> NumberRows();  // scaled values and counts
+std::span<const RuleRow> ListRows();    // lists, key functions, 5-tone systems, digits, flag rows
+std::span<const RuleRow> TextRows();    // texts and channel names
 
 // The row of a rule; a row that shows "" and takes nothing for Rule::kNone.
 const RuleRow& RowOf(Rule rule);

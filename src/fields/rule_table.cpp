@@ -21,14 +21,13 @@ constexpr RuleRow kNoRule{Rule::kNone, ShowsNothing, TakesNothing, CoversNothing
 constexpr int kRules = static_cast<int>(Rule::kBitRowFlags) + 1;
 
 std::array<const RuleRow*, kRules> Build() {
-  std::array<const RuleRow*, kRules> rows{};
-  for (int r = 0; r < kRules; ++r) {
-    const Rule rule = static_cast<Rule>(r);
-    const RuleRow* row = nullptr;
-    for (const RuleRow* (*group)(Rule) : {RadioRow, NumberRow, ListRow, TextRow}) {
-      if (!row) row = group(rule);
+  std::array<const RuleRow*, kRules> rows;
+  rows.fill(&kNoRule);
+  for (std::span<const RuleRow> group : {RadioRows(), NumberRows(), ListRows(), TextRows()}) {
+    for (const RuleRow& row : group) {
+      const int r = static_cast<int>(row.rule);
+      if (rows[r] == &kNoRule) rows[r] = &row;
     }
-    rows[r] = row ? row : &kNoRule;
   }
   return rows;
 }

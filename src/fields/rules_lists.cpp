@@ -354,11 +354,8 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-const RuleRow* ListRow(Rule rule) {
-  for (const RuleRow& row : kRows) {
-    if (row.rule == rule) return &row;
-  }
-  return nullptr;
+std::span<const RuleRow> ListRows() {
+  return kRows;
 }
 
 }  // namespace lmr

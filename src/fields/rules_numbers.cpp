@@ -342,11 +342,8 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-const RuleRow* NumberRow(Rule rule) {
-  for (const RuleRow& row : kRows) {
-    if (row.rule == rule) return &row;
-  }
-  return nullptr;
+std::span<const RuleRow> NumberRows() {
+  return kRows;
 }
 
 }  // namespace lmr

@@ -225,11 +225,8 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-const RuleRow* RadioRow(Rule rule) {
-  for (const RuleRow& row : kRows) {
-    if (row.rule == rule) return &row;
-  }
-  return nullptr;
+std::span<const RuleRow> RadioRows() {
+  return kRows;
 }
 
 }  // namespace lmr

@@ -54,11 +54,8 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-const RuleRow* TextRow(Rule rule) {
-  for (const RuleRow& row : kRows) {
-    if (row.rule == rule) return &row;
-  }
-  return nullptr;
+std::span<const RuleRow> TextRows() {
+  return kRows;
 }
 
 }  // namespace lmr
