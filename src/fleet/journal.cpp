@@ -17,14 +17,6 @@ namespace {
 const std::vector<std::string> kColumns = {"time", "port",   "unit",   "type",
                                            "name", "result", "sha256", "backup"};
 
-// A spreadsheet takes a cell starting with one of these for a formula.
-std::string AsText(const std::string& cell) {
-  if (!cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos) {
-    return "'" + cell;
-  }
-  return cell;
-}
-
 std::string ResultText(const Attempt& a) {
   switch (a.outcome) {
     case Outcome::Ok:
@@ -97,7 +89,7 @@ std::string JournalLine(const Attempt& a) {
                                     ResultText(a),
                                     a.phase >= RadioPhase::Write ? a.image_sha256 : "",
                                     a.backup_file};
-  for (std::string& cell : cells) cell = AsText(cell);
+  for (std::string& cell : cells) cell = FormulaSafe(cell);
   return CsvLine(cells);
 }
 
