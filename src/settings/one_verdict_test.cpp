@@ -27,9 +27,7 @@ Rule RuleOf(const SettingField& f) {
   return KindOf(ResolveField(def.field_table, f.code, FieldOf(f).field_kind, f.record).kind).rule;
 }
 
-// The first field of each rule the bundled definition has. The values are
-// what can be typed there: a first key that no list item holds stays on the
-// screen without a word.
+// The first field of each rule the bundled definition has.
 std::map<Rule, int> FieldsByRule() {
   std::map<Rule, int> fields;
   for (size_t i = 0; i < model.fields.size(); ++i) {

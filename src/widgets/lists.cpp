@@ -159,6 +159,8 @@ KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode ke
           }
         }
       }
+    } else if (unlisted && PrintableChars().find(key[0]) != std::string::npos) {
+      *unlisted = key;  // a first letter that no item holds
     }
   }
   d.MoveTo(row, col);

@@ -167,8 +167,14 @@ TEST_F(ChoiceFieldTest, TypedSearch) {
     EXPECT_EQ(console.PendingKeys(), 0u);
   }
   std::string item = "OFF ";
-  EXPECT_EQ(Choose(list, item, "q"), "q");  // in no item: nothing happens
+  EXPECT_EQ(Choose(list, item, "q"), "q");  // in no item: the item stays
   EXPECT_EQ(item, "OFF ");
+  std::string unlisted;
+  EXPECT_EQ(ChoiceField(ui, list, item, "q", &unlisted), "q");
+  EXPECT_EQ(unlisted, "q");
+  unlisted.clear();
+  EXPECT_EQ(ChoiceField(ui, list, item, KeyTab, &unlisted), KeyTab);  // not typed: no name
+  EXPECT_EQ(unlisted, "");
 }
 
 TEST_F(ChoiceFieldTest, EnterOpensTheListBelowAndRightWithoutPlaceholders) {
