@@ -152,14 +152,8 @@ struct KeySpan {
   size_t size = 0;
 };
 
-void Append(std::vector<char>& text, std::string_view part) {
-  const size_t end = text.size();
-  text.resize(end + part.size());
-  std::memcpy(text.data() + end, part.data(), part.size());
-}
-
-void AddScreen(SettingsModel& model, std::vector<KeySpan>& spans, const Definition& def, int code,
-               const std::string& title, bool reserve_only) {
+void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& spans,
+               const Definition& def, int code, const std::string& title, bool reserve_only) {
   const Screen& screen = def.screens[ScreenOf(code)];
   const int fields = static_cast<int>(screen.fields.size());
   std::vector<int> by_column(fields);
@@ -216,14 +210,13 @@ void AddScreen(SettingsModel& model, std::vector<KeySpan>& spans, const Definiti
       const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
                                          [&](int g) { return keyed[g] && labels[g] == labels[f]; });
       keyed[f] = true;
-      std::vector<char>& text = model.key_text;
       const size_t start = text.size();
-      Append(text, title);
-      text.push_back('.');
-      Append(text, labels[f]);
-      text.push_back('.');
-      Append(text, headings[f]);
-      if (repeats > 0) Append(text, "-" + std::to_string(repeats + 1));
+      text += title;
+      text += '.';
+      text += labels[f];
+      text += '.';
+      text += headings[f];
+      if (repeats > 0) text += "-" + std::to_string(repeats + 1);
       spans.push_back({start, text.size() - start});
       SettingField s;
       s.code = code;
@@ -297,7 +290,8 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
   }
   model.fields.reserve(most);
-  model.key_text.reserve(most * 24);
+  std::string text;  // the keys while they are made
+  text.reserve(most * 24);
   std::vector<KeySpan> spans;
   spans.reserve(most);
   const int offered = static_cast<int>(def.menus[3].items.size()) -
@@ -311,14 +305,14 @@ SettingsModel BuildSettingsModel(const Definition& def) {
       title = JoinKeyWords(&label, 1);
     }
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
-    AddScreen(model, spans, def, s.code, Unique(titles, title), s.item > offered);
+    AddScreen(model, text, spans, def, s.code, Unique(titles, title), s.item > offered);
   }
 
   size_t slots = 1;
   while (slots < 2 * model.fields.size()) slots *= 2;
   model.slots.assign(slots, 0);
   const auto key_of = [&](int i) {
-    return std::string_view(model.key_text.data() + spans[i].start, spans[i].size);
+    return std::string_view(text).substr(spans[i].start, spans[i].size);
   };
   for (size_t i = 0; i < model.fields.size(); ++i) {
     // Keys are unique whatever the definition's texts: a repeat gets a number.
@@ -330,13 +324,15 @@ SettingsModel BuildSettingsModel(const Definition& def) {
         key = base + "-" + std::to_string(n);
         at = SlotOf(model.slots, key, key_of);
       }
-      spans[i] = {model.key_text.size(), key.size()};
-      Append(model.key_text, key);
+      spans[i] = {text.size(), key.size()};
+      text += key;
     }
     model.slots[at] = static_cast<int>(i) + 1;
   }
-  for (size_t i = 0; i < model.fields.size(); ++i)
-    model.fields[i].key = key_of(static_cast<int>(i));
+  model.key_text.assign(text.begin(), text.end());
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    model.fields[i].key = std::string_view(model.key_text.data() + spans[i].start, spans[i].size);
+  }
   return model;
 }
 

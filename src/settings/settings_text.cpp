@@ -19,11 +19,20 @@ bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
 
+// The bits the field's rule covers, into bits.
+void CoverField(const Definition& def, const SettingField& f,
+                std::vector<std::pair<int, int>>& bits) {
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
+  bits.clear();
+  AppendCoveredBits(ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record,
+                    bits);
+}
+
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
-  const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
-  for (int a : CoveredAddresses(r, f.record)) {
+  std::vector<std::pair<int, int>> bits;
+  CoverField(def, f, bits);
+  for (const auto& [a, bit] : bits) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
   }
 }
@@ -289,10 +298,27 @@ std::string RefusalText(std::string_view source, const Refusal& r, std::string_v
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
+  if (a.bytes == b.bytes) return c;
+  std::vector<bool> differs(kImageSize, false);
+  for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
+  // A field shows what its rule's bits hold: one whose bits agree shows
+  // the same in both, and a linked transmit side also reads its receive
+  // side's bits.
+  std::vector<std::pair<int, int>> bits;
+  const auto touched = [&](const SettingField& f) {
+    CoverField(def, f, bits);
+    return std::any_of(bits.begin(), bits.end(), [&](const std::pair<int, int>& bit) {
+      return bit.first >= 0 && bit.first < kImageSize && differs[bit.first];
+    });
+  };
+  const auto may_differ = [&](const SettingField& f) {
+    if (LinkedRole(f.role) != Role::kNone && f.partner < 0) return true;
+    return touched(f) || (f.partner >= 0 && touched(model.fields[f.partner]));
+  };
   std::vector<bool> explained(kImageSize, false);  // reached by a field listed
   std::vector<bool> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
-    if (!Offered(model.fields[i], reserve_mode)) continue;
+    if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
     c.fields.push_back({std::string(model.fields[i].key), CanonicalValue(model, def, a, index),
@@ -307,7 +333,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
   }
   for (int at = 0; at < kImageSize; ++at) {
-    if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;
+    if (!explained[at] && differs[at]) ++c.unshown_bytes;
   }
   return c;
 }
