@@ -1,7 +1,5 @@
 #include "platform/text.h"
 
-#include <algorithm>
-
 namespace lmr {
 
 std::string_view StripBom(std::string_view text) {
@@ -11,15 +9,21 @@ std::string_view StripBom(std::string_view text) {
 }
 
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
-  // Most ends are no blank: where every blank is a space or a control, a
-  // printable character is told at one look.
-  const bool low = std::all_of(blanks.begin(), blanks.end(), [](char c) { return c <= ' '; });
-  const auto blank = [blanks, low](char c) {
-    return !(low && c > ' ') && std::find(blanks.begin(), blanks.end(), c) != blanks.end();
+  // The set is a few characters: a loop over it beats a call per character,
+  // and spaces and tabs, the usual set, are told at one look.
+  const bool usual = blanks == " \t";
+  const auto blank = [blanks, usual](char c) {
+    if (usual) return c == ' ' || c == '\t';
+    for (char b : blanks) {
+      if (c == b) return true;
+    }
+    return false;
   };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+  size_t first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  size_t end = text.size();
+  while (end > first && blank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {

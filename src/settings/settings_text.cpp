@@ -1,7 +1,8 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
@@ -41,9 +42,27 @@ bool IsUpper(char c) {
   return static_cast<unsigned char>(c - 'A') < 26;
 }
 
+// Whether text holds an ASCII capital: eight bytes at a time, as keys are
+// some 25 bytes long.
+bool HasUpper(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    // Each byte below 0x80 plus 0x80 - 'A' (or 0x80 - 'Z' - 1) sets its top
+    // bit exactly when it is from 'A' (or above 'Z'), and carries nothing.
+    const uint64_t low = word & (0x7F * kOnes);
+    const uint64_t from_a = low + (0x80 - 'A') * kOnes;
+    const uint64_t above_z = low + (0x80 - 'Z' - 1) * kOnes;
+    if (from_a & ~above_z & ~word & (0x80 * kOnes)) return true;
+  }
+  return std::any_of(text.begin() + at, text.end(), IsUpper);
+}
+
 // The field of key, in any case (keys are lower-case ASCII); -1 for none.
 int KeyIndex(const SettingsModel& model, std::string_view key) {
-  if (std::none_of(key.begin(), key.end(), IsUpper)) return model.Find(key);
+  if (!HasUpper(key)) return model.Find(key);
   std::string lower(key);
   for (char& c : lower) c = IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   return model.Find(lower);
