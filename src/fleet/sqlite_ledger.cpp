@@ -3,7 +3,9 @@
 // sharing the file never claim one unit twice.
 #include <sqlite3.h>
 
+#include <functional>
 #include <mutex>
+#include <unordered_map>
 
 #include "fleet/ledger.h"
 #include "platform/errors.h"
@@ -18,12 +20,15 @@ constexpr const char* kAttemptColumns =
     "id, unit, port, bench, process, radio_type, radio_name, image_sha256, backup_file, phase, "
     "outcome, failure, started, ended, lease_until";
 
+// A use of a statement the connection keeps prepared: its bindings are
+// cleared and it is reset when the use ends.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  Statement(sqlite3* db, const std::string& sql) {
-    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  explicit Statement(sqlite3_stmt* prepared) : stmt(prepared) {}
+  ~Statement() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
   }
-  ~Statement() { sqlite3_finalize(stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -82,14 +87,17 @@ std::string TypeText(char type) {
 class SqliteLedger final : public Ledger {
  public:
   SqliteLedger(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-  ~SqliteLedger() override { sqlite3_close_v2(db_); }
+  ~SqliteLedger() override {
+    for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+  }
 
   int OpenJob(const LedgerJob& job, bool& created, std::string& error) override {
     std::lock_guard lock(mutex_);
     if (!Begin(error)) return kErrDeviceIo;
     std::string key;
     {
-      Statement find(db_, "SELECT job FROM ledger_jobs LIMIT 1");
+      Statement find(Prepared("SELECT job FROM ledger_jobs LIMIT 1"));
       if (find.Step() == SQLITE_ROW) key = find.Text(0);
     }
     created = key.empty();
@@ -97,18 +105,18 @@ class SqliteLedger final : public Ledger {
     if (created) {
       // The file is the job: it keeps the key it was created with.
       key = job.manifest_sha256;
-      Statement add(db_,
-                    "INSERT INTO ledger_jobs (job, manifest, manifest_sha256, template_sha256, "
-                    "created) VALUES (?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
+      Statement add(
+          Prepared("INSERT INTO ledger_jobs (job, manifest, manifest_sha256, template_sha256, "
+                   "created) VALUES (?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))"));
       ok = add.Bind(1, key)
                .Bind(2, job.manifest)
                .Bind(3, job.manifest_sha256)
                .Bind(4, job.template_sha256)
                .Step() == SQLITE_DONE;
     } else {
-      Statement update(db_,
-                       "UPDATE ledger_jobs SET manifest = ?, manifest_sha256 = ?, "
-                       "template_sha256 = ? WHERE job = ?");
+      Statement update(
+          Prepared("UPDATE ledger_jobs SET manifest = ?, manifest_sha256 = ?, "
+                   "template_sha256 = ? WHERE job = ?"));
       ok = update.Bind(1, job.manifest)
                .Bind(2, job.manifest_sha256)
                .Bind(3, job.template_sha256)
@@ -116,13 +124,13 @@ class SqliteLedger final : public Ledger {
                .Step() == SQLITE_DONE;
     }
     {
-      Statement clear(db_, "DELETE FROM ledger_units WHERE job = ?");
+      Statement clear(Prepared("DELETE FROM ledger_units WHERE job = ?"));
       ok = ok && clear.Bind(1, key).Step() == SQLITE_DONE;
     }
     for (size_t i = 0; ok && i < job.units.size(); ++i) {
-      Statement add(db_,
-                    "INSERT OR REPLACE INTO ledger_units (job, position, unit, image_sha256) "
-                    "VALUES (?, ?, ?, ?)");
+      Statement add(
+          Prepared("INSERT OR REPLACE INTO ledger_units (job, position, unit, image_sha256) "
+                   "VALUES (?, ?, ?, ?)"));
       ok = add.Bind(1, key)
                .Bind(2, static_cast<int64_t>(i))
                .Bind(3, job.units[i].name)
@@ -168,17 +176,21 @@ class SqliteLedger final : public Ledger {
   int RecordPhase(int64_t id, RadioPhase phase, const std::string& backup_file,
                   const std::string& backup, std::string& error) override {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
-                backup.empty()
-                    ? "UPDATE attempts SET phase = ? WHERE id = ?"
-                    : "UPDATE attempts SET phase = ?, backup_file = ?, backup = ? WHERE id = ?");
-    s.Bind(1, std::string(PhaseWord(phase)));
-    if (backup.empty()) {
-      s.Bind(2, id);
-    } else {
-      s.Bind(2, backup_file).BindBlob(3, backup).Bind(4, id);
-    }
-    return Done(s.Step() == SQLITE_DONE, error);
+    auto update = [&] {
+      Statement s(Prepared(
+          backup.empty()
+              ? "UPDATE attempts SET phase = ? WHERE id = ?"
+              : "UPDATE attempts SET phase = ?, backup_file = ?, backup = ? WHERE id = ?"));
+      s.Bind(1, std::string(PhaseWord(phase)));
+      if (backup.empty()) {
+        s.Bind(2, id);
+      } else {
+        s.Bind(2, backup_file).BindBlob(3, backup).Bind(4, id);
+      }
+      return s.Step() == SQLITE_DONE;
+    };
+    // Once the send has begun, a later phase tells a restart nothing more.
+    return Done(phase > RadioPhase::Write ? Unflushed(update) : update(), error);
   }
 
   int RecordOutcome(int64_t id, Outcome outcome, const std::string& failure,
@@ -190,12 +202,28 @@ class SqliteLedger final : public Ledger {
   int RenewLeases(const std::string& bench, int64_t process, int64_t lease_until,
                   std::string& error) override {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
-                "UPDATE attempts SET lease_until = ? WHERE job = ? AND bench = ? AND process = ? "
-                "AND outcome = ''");
+    // A lease lapses only for others on this machine, who read it from the
+    // log as it is: lost to a crash of the machine, it went with the job.
     return Done(
-        s.Bind(1, lease_until).Bind(2, job_).Bind(3, bench).Bind(4, process).Step() == SQLITE_DONE,
+        Unflushed([&] {
+          Statement s(
+              Prepared("UPDATE attempts SET lease_until = ? WHERE job = ? AND bench = ? AND "
+                       "process = ? AND outcome = ''"));
+          return s.Bind(1, lease_until).Bind(2, job_).Bind(3, bench).Bind(4, process).Step() ==
+                 SQLITE_DONE;
+        }),
         error);
+  }
+
+  int DoneUnits(std::vector<std::string>& units, std::string& error) override {
+    std::lock_guard lock(mutex_);
+    units.clear();
+    FindJob();
+    Statement s(Prepared("SELECT DISTINCT unit FROM attempts WHERE job = ? AND outcome = 'ok'"));
+    s.Bind(1, job_);
+    int step;
+    while ((step = s.Step()) == SQLITE_ROW) units.push_back(s.Text(0));
+    return Done(step == SQLITE_DONE, error);
   }
 
   int ReadJob(std::vector<LedgerUnit>& units, std::vector<Attempt>& attempts,
@@ -207,8 +235,26 @@ class SqliteLedger final : public Ledger {
   }
 
  private:
-  bool Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The statement of sql, prepared on its first use and kept with the
+  // connection; a statement that does not prepare steps as an error.
+  sqlite3_stmt* Prepared(const std::string& sql) {
+    auto [at, added] = prepared_.try_emplace(sql, nullptr);
+    if (added || at->second == nullptr) {
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &at->second, nullptr);
+    }
+    return at->second;
+  }
+
+  bool Exec(const char* sql) { return Statement(Prepared(sql)).Step() == SQLITE_DONE; }
+
+  // A change that may reach the disk with the next commit that flushes: one
+  // a restart decides nothing by. The write-ahead log keeps the order, so
+  // only a crash of the machine, not of the process, can lose it.
+  bool Unflushed(const std::function<bool()>& change) {
+    if (!Exec("PRAGMA synchronous = NORMAL")) return false;
+    bool ok = change();
+    return Exec("PRAGMA synchronous = FULL") && ok;
   }
 
   std::string Why() const { return "the ledger " + path_ + ": " + sqlite3_errmsg(db_); }
@@ -235,7 +281,7 @@ class SqliteLedger final : public Ledger {
   // The job of the file, once it has one (a status report opens no job).
   bool FindJob() {
     if (!job_.empty()) return true;
-    Statement find(db_, "SELECT job FROM ledger_jobs LIMIT 1");
+    Statement find(Prepared("SELECT job FROM ledger_jobs LIMIT 1"));
     if (find.Step() == SQLITE_ROW) job_ = find.Text(0);
     return true;
   }
@@ -244,23 +290,24 @@ class SqliteLedger final : public Ledger {
     units.clear();
     attempts.clear();
     FindJob();
-    Statement u(db_, "SELECT unit, image_sha256 FROM ledger_units WHERE job = ? ORDER BY position");
+    Statement u(
+        Prepared("SELECT unit, image_sha256 FROM ledger_units WHERE job = ? ORDER BY position"));
     u.Bind(1, job_);
     int step;
     while ((step = u.Step()) == SQLITE_ROW) units.push_back({u.Text(0), u.Text(1)});
     if (step != SQLITE_DONE) return false;
-    Statement a(
-        db_, std::string("SELECT ") + kAttemptColumns + " FROM attempts WHERE job = ? ORDER BY id");
+    Statement a(Prepared(std::string("SELECT ") + kAttemptColumns +
+                         " FROM attempts WHERE job = ? ORDER BY id"));
     a.Bind(1, job_);
     while ((step = a.Step()) == SQLITE_ROW) attempts.push_back(AttemptOf(a));
     return step == SQLITE_DONE;
   }
 
   bool Insert(Attempt& a) {
-    Statement s(db_,
-                "INSERT INTO attempts (job, unit, port, bench, process, radio_type, radio_name, "
-                "image_sha256, backup_file, backup, phase, outcome, failure, started, ended, "
-                "lease_until) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement s(
+        Prepared("INSERT INTO attempts (job, unit, port, bench, process, radio_type, radio_name, "
+                 "image_sha256, backup_file, backup, phase, outcome, failure, started, ended, "
+                 "lease_until) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     s.Bind(1, job_)
         .Bind(2, a.unit)
         .Bind(3, a.port)
@@ -283,7 +330,7 @@ class SqliteLedger final : public Ledger {
   }
 
   bool Ended(int64_t id, Outcome outcome, const std::string& failure, const std::string& ended) {
-    Statement s(db_, "UPDATE attempts SET outcome = ?, failure = ?, ended = ? WHERE id = ?");
+    Statement s(Prepared("UPDATE attempts SET outcome = ?, failure = ?, ended = ? WHERE id = ?"));
     return s.Bind(1, std::string(OutcomeWord(outcome)))
                .Bind(2, failure)
                .Bind(3, ended)
@@ -294,6 +341,7 @@ class SqliteLedger final : public Ledger {
   sqlite3* db_;
   std::string path_;
   std::string job_;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
   std::mutex mutex_;  // one transaction at a time on the connection
 };
 
