@@ -3,6 +3,7 @@
 // sharing the file never claim one unit twice.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -20,11 +21,26 @@ constexpr const char* kAttemptColumns =
     "id, unit, port, bench, process, radio_type, radio_name, image_sha256, backup_file, phase, "
     "outcome, failure, started, ended, lease_until";
 
+// What went wrong with the last call on db, in words: the system's reason
+// first when a file could not be read or written. SQLite does not keep the
+// reason of a failed write, so errno, cleared before the call, tells it.
+std::string Fault(sqlite3* db, int code) {
+  int primary = code & 0xff;
+  bool file = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+              primary == SQLITE_READONLY;
+  int system = !file ? 0 : sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : errno;
+  if (system == 0) return sqlite3_errmsg(db);
+  return ErrorWords(ErrorFromErrno(system)) + " (" + sqlite3_errmsg(db) + ")";
+}
+
 // A use of a statement the connection keeps prepared: its bindings are
-// cleared and it is reset when the use ends.
+// cleared and it is reset when the use ends. A failed step notes why in
+// fault before the reset and later statements clear the connection's
+// message.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  explicit Statement(sqlite3_stmt* prepared) : stmt(prepared) {}
+  std::string* fault = nullptr;
+  Statement(sqlite3_stmt* prepared, std::string* f) : stmt(prepared), fault(f) {}
   ~Statement() {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -49,7 +65,14 @@ struct Statement {
     return *this;
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
-  int Step() { return stmt == nullptr ? SQLITE_ERROR : sqlite3_step(stmt); }
+  int Step() {
+    if (stmt == nullptr) return SQLITE_ERROR;  // the prepare noted why
+    errno = 0;
+    int code = sqlite3_step(stmt);
+    if (code != SQLITE_ROW && code != SQLITE_DONE && fault->empty())
+      *fault = Fault(sqlite3_db_handle(stmt), code);
+    return code;
+  }
   std::string Text(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     return text == nullptr ? std::string()
@@ -93,7 +116,7 @@ class SqliteLedger final : public Ledger {
   }
 
   int OpenJob(const LedgerJob& job, bool& created, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error)) return kErrDeviceIo;
     std::string key;
     {
@@ -144,7 +167,7 @@ class SqliteLedger final : public Ledger {
 
   int Claim(const ClaimRequest& request, ClaimResult& result, Attempt& attempt,
             std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error)) return kErrDeviceIo;
     std::vector<LedgerUnit> units;
     std::vector<Attempt> attempts;
@@ -166,7 +189,7 @@ class SqliteLedger final : public Ledger {
   }
 
   int AddAttempts(std::vector<Attempt>& attempts, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error)) return kErrDeviceIo;
     bool ok = true;
     for (Attempt& a : attempts) ok = ok && Insert(a);
@@ -175,7 +198,7 @@ class SqliteLedger final : public Ledger {
 
   int RecordPhase(int64_t id, RadioPhase phase, const std::string& backup_file,
                   const std::string& backup, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     auto update = [&] {
       Statement s(Prepared(
           backup.empty()
@@ -195,13 +218,13 @@ class SqliteLedger final : public Ledger {
 
   int RecordOutcome(int64_t id, Outcome outcome, const std::string& failure,
                     const std::string& ended, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     return Done(Ended(id, outcome, failure, ended), error);
   }
 
   int RenewLeases(const std::string& bench, int64_t process, int64_t lease_until,
                   std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     // A lease lapses only for others on this machine, who read it from the
     // log as it is: lost to a crash of the machine, it went with the job.
     return Done(
@@ -216,7 +239,7 @@ class SqliteLedger final : public Ledger {
   }
 
   int DoneUnits(std::vector<std::string>& units, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     units.clear();
     FindJob();
     Statement s(Prepared("SELECT DISTINCT unit FROM attempts WHERE job = ? AND outcome = 'ok'"));
@@ -228,25 +251,34 @@ class SqliteLedger final : public Ledger {
 
   int ReadJob(std::vector<LedgerUnit>& units, std::vector<Attempt>& attempts,
               std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error, "BEGIN")) return kErrDeviceIo;
     bool ok = Read(units, attempts);
     return Finish(ok, error) ? kErrNone : kErrDeviceIo;
   }
 
  private:
-  // The statement of sql, prepared on its first use and kept with the
-  // connection; a statement that does not prepare steps as an error.
-  sqlite3_stmt* Prepared(const std::string& sql) {
-    auto [at, added] = prepared_.try_emplace(sql, nullptr);
-    if (added || at->second == nullptr) {
-      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &at->second, nullptr);
-    }
-    return at->second;
+  // One operation at a time on the connection, each with no fault yet.
+  std::unique_lock<std::mutex> Lock() {
+    std::unique_lock lock(mutex_);
+    fault_.clear();
+    return lock;
   }
 
-  bool Exec(const char* sql) { return Statement(Prepared(sql)).Step() == SQLITE_DONE; }
+  // The statement of sql, prepared on its first use and kept with the
+  // connection; a statement that does not prepare steps as an error.
+  Statement Prepared(const std::string& sql) {
+    auto [at, added] = prepared_.try_emplace(sql, nullptr);
+    if (added || at->second == nullptr) {
+      errno = 0;
+      int code = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &at->second, nullptr);
+      if (code != SQLITE_OK && fault_.empty()) fault_ = Fault(db_, code);
+    }
+    return Statement(at->second, &fault_);
+  }
+
+  bool Exec(const char* sql) { return Prepared(sql).Step() == SQLITE_DONE; }
 
   // A change that may reach the disk with the next commit that flushes: one
   // a restart decides nothing by. The write-ahead log keeps the order, so
@@ -257,7 +289,10 @@ class SqliteLedger final : public Ledger {
     return Exec("PRAGMA synchronous = FULL") && ok;
   }
 
-  std::string Why() const { return "the ledger " + path_ + ": " + sqlite3_errmsg(db_); }
+  // The first fault of the operation.
+  std::string Why() const {
+    return "the ledger " + path_ + ": " + (fault_.empty() ? sqlite3_errmsg(db_) : fault_);
+  }
 
   int Done(bool ok, std::string& error) {
     if (ok) return kErrNone;
@@ -342,7 +377,8 @@ class SqliteLedger final : public Ledger {
   std::string path_;
   std::string job_;
   std::unordered_map<std::string, sqlite3_stmt*> prepared_;
-  std::mutex mutex_;  // one transaction at a time on the connection
+  std::string fault_;  // why the operation's first failed step failed
+  std::mutex mutex_;   // one transaction at a time on the connection
 };
 
 }  // namespace
