@@ -128,7 +128,8 @@ class Ledger {
 
   // In one transaction: marks the abandoned attempts Interrupted, chooses a
   // unit (ChooseUnit) and inserts the attempt row in phase Identify, with
-  // the unit's image digest. No unit is claimed twice.
+  // the unit's image digest. No unit is claimed twice. A store may let the
+  // claim reach the disk with the phase Write that follows it.
   virtual int Claim(const ClaimRequest& request, ClaimResult& result, Attempt& attempt,
                     std::string& error) = 0;
 

@@ -168,24 +168,31 @@ class SqliteLedger final : public Ledger {
   int Claim(const ClaimRequest& request, ClaimResult& result, Attempt& attempt,
             std::string& error) override {
     auto lock = Lock();
-    if (!Begin(error)) return kErrDeviceIo;
-    std::vector<LedgerUnit> units;
-    std::vector<Attempt> attempts;
-    bool ok = Read(units, attempts);
-    for (Attempt& a : attempts) {
-      if (!ok || !Abandoned(a, request.bench, request.now_ms)) continue;
-      a.outcome = Outcome::Interrupted;
-      a.failure = kInterruptedText;
-      a.ended = request.now;
-      ok = Ended(a.id, a.outcome, a.failure, a.ended);
-    }
-    int chosen = ok ? ChooseUnit(units, attempts, request, result) : -1;
-    if (ok && chosen >= 0) {
-      const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
-      attempt = ClaimedAttempt(request, unit);
-      ok = Insert(attempt);
-    }
-    return Finish(ok, error) ? kErrNone : kErrDeviceIo;
+    // Taken at once by every process on this machine, the claim reaches the
+    // disk with the phase Write, before anything is sent: until then the
+    // radio is only read.
+    bool done = Unflushed([&] {
+      if (!Begin(error)) return false;
+      std::vector<LedgerUnit> units;
+      std::vector<Attempt> attempts;
+      bool ok = Read(units, attempts);
+      for (Attempt& a : attempts) {
+        if (!ok || !Abandoned(a, request.bench, request.now_ms)) continue;
+        a.outcome = Outcome::Interrupted;
+        a.failure = kInterruptedText;
+        a.ended = request.now;
+        ok = Ended(a.id, a.outcome, a.failure, a.ended);
+      }
+      int chosen = ok ? ChooseUnit(units, attempts, request, result) : -1;
+      if (ok && chosen >= 0) {
+        const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
+        attempt = ClaimedAttempt(request, unit);
+        ok = Insert(attempt);
+      }
+      return Finish(ok, error);
+    });
+    if (!done && error.empty()) error = Why();
+    return done ? kErrNone : kErrDeviceIo;
   }
 
   int AddAttempts(std::vector<Attempt>& attempts, std::string& error) override {
