@@ -400,6 +400,20 @@ class PostgresLedger final : public Ledger {
     return kErrDeviceIo;
   }
 
+  int DoneUnits(std::vector<std::string>& units, std::string& error) override {
+    std::lock_guard lock(mutex_);
+    units.clear();
+    if (!Reachable(error)) {
+      error = lost_;
+      return kErrDeviceUnavailable;
+    }
+    Result r =
+        Query("SELECT DISTINCT unit FROM attempts WHERE job = $1 AND outcome = 'ok'", {P(job_)});
+    if (!Check(r, error)) return kErrDeviceIo;
+    for (int i = 0; i < r.Rows(); ++i) units.push_back(r.Text(i, 0));
+    return kErrNone;
+  }
+
   int ReadJob(std::vector<LedgerUnit>& units, std::vector<Attempt>& attempts,
               std::string& error) override {
     std::lock_guard lock(mutex_);
