@@ -14,6 +14,7 @@ KeyCode FiveToneSystem(FieldEdit& e, const KeyCode& key) {
   const std::string_view shown = ChoiceList(e.field.kind, e.ctx.def.radio_type);
   const ChoiceResult r = ChoiceEntry(e.ctx.ui, shown, e.kind.item_width, e.text, key);
   if (r.committed) Store(e, e.text);
+  if (!r.unlisted.empty()) Store(e, r.unlisted);  // says why it is no item
   return r.key;
 }
 

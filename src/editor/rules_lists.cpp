@@ -14,6 +14,7 @@ KeyCode Chosen(FieldEdit& e, const KeyCode& key) {
   if (items.empty()) return key;
   const ChoiceResult r = ChoiceEntry(e.ctx.ui, items, e.kind.item_width, e.text, key);
   if (r.committed) Store(e, e.text);
+  if (!r.unlisted.empty()) Store(e, r.unlisted);  // says why it is no item
   return r.key;
 }
 

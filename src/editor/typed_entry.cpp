@@ -70,7 +70,8 @@ ChoiceResult ChoiceEntry(Ui& ui, std::string_view list, int item_width, std::str
                          const KeyCode& key) {
   text = PadRight(item_width, text);
   ChoiceResult result;
-  result.key = ChoiceField(ui, list, text, key);
+  result.key = ChoiceField(ui, list, text, key, &result.unlisted);
+  if (!result.unlisted.empty()) return result;
   if (!CommitKeys(result.key, text)) return result;
   if (text.find_first_not_of('*') == std::string::npos) return result;
   const int index = ItemIndex(list, text);

@@ -31,11 +31,13 @@ TypedResult TypedEntry(Ui& ui, int int_digits, int frac_digits, std::string_view
                        std::string& text, const KeyCode& key, bool keep_stars = false);
 
 // The key that ended a choice, and when it commits a listed item, the code of
-// that item (its 0-based position in the list).
+// that item (its 0-based position in the list). A typed name that is no item
+// is kept in unlisted, for the field's row to refuse.
 struct ChoiceResult {
   KeyCode key;
   bool committed = false;
   int code = -1;
+  std::string unlisted;
 };
 
 // text becomes the chosen item (item_width characters).

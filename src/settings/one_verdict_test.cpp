@@ -27,9 +27,7 @@ Rule RuleOf(const SettingField& f) {
   return KindOf(ResolveField(def.field_table, f.code, FieldOf(f).field_kind, f.record).kind).rule;
 }
 
-// The first field of each rule the bundled definition has. The values are
-// what can be typed there: a first key the field does not take, or a list
-// item it does not have, stays on the screen without a word.
+// The first field of each rule the bundled definition has.
 std::map<Rule, int> FieldsByRule() {
   std::map<Rule, int> fields;
   for (size_t i = 0; i < model.fields.size(); ++i) {
@@ -108,7 +106,7 @@ const Case kCases[] = {
     {Rule::kTone, {"71.9", "023", "023I", "OFF", "67.1", "67", "028N", "300.0"}},
     {Rule::kOffset, {"-0.6", "+5", "0.0125", "150", "-150"}},
     {Rule::kCode, {"12345", "1*3", "9876543", "12a"}},
-    {Rule::kFiveToneSystem, {"ZVEI1", "eea", "DAPL"}},
+    {Rule::kFiveToneSystem, {"ZVEI1", "eea", "DAPL", "ZVEI9"}},
     {Rule::kDigit, {"A", "3", "0"}},
     {Rule::kText, {"HELLO", "A B", ""}},
     {Rule::kChannelName, {"PUMP", "  ch07", "ABCDEFGH"}},
@@ -120,10 +118,10 @@ const Case kCases[] = {
     {Rule::kCountOrNone, {"5", "__", "30"}},
     {Rule::kEntryNumber, {"5", "5*", "OFF", "40", "O*"}},
     {Rule::kCallType, {"SGL", "OFF", "5", "40", "STN"}},
-    {Rule::kBitList, {"Low", "high"}},
-    {Rule::kTopBottom, {"BTM", "Top", "OFF"}},
-    {Rule::kOnWithCall, {"ON", "OFF"}},
-    {Rule::kKeyFunction, {"Scan", "Lock", "Null"}},
+    {Rule::kBitList, {"Low", "high", "Lo", "Hi"}},
+    {Rule::kTopBottom, {"BTM", "Top", "OFF", "TP"}},
+    {Rule::kOnWithCall, {"ON", "OFF", "ON X"}},
+    {Rule::kKeyFunction, {"Scan", "Lock", "Null", "Scanner"}},
     {Rule::kByteFlagRow, {"1_3_5_7", "1234567", "_______"}},
     {Rule::kNibbleFlagRow, {"1_3_", "1234", "____"}},
     {Rule::kBitRowFlags, {"0_2_4", "01234", "_____", "0__3_"}},

@@ -113,7 +113,8 @@ KeyCode ChoicePopup(Ui& ui, int r, int c, std::string_view list, std::string& it
 
 }  // namespace
 
-KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode key) {
+KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode key,
+                    std::string* unlisted) {
   Display& d = ui.display;
   const int row = d.cursor.row;
   const int col = d.cursor.col;
@@ -151,9 +152,15 @@ KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode ke
         } while (key.empty());
         if (key == KeyEnter) {
           const int q = FindItemTrimmed(upper, ToUpper(text));
-          if (q > 0) item = reduced.substr(q - 1, w);
+          if (q > 0) {
+            item = reduced.substr(q - 1, w);
+          } else if (unlisted) {
+            *unlisted = TrimRight(text);
+          }
         }
       }
+    } else if (unlisted && PrintableChars().find(key[0]) != std::string::npos) {
+      *unlisted = key;  // a first letter that no item holds
     }
   }
   d.MoveTo(row, col);

@@ -147,23 +147,34 @@ TEST_F(ChoiceFieldTest, TypedSearch) {
     std::vector<std::string> keys;
     KeyCode result;
     std::string item;
+    std::string unlisted;  // a typed name that is no item
   };
   const Case cases[] = {
-      {"h", {"i", "g", "h", KeyEnter}, KeyEnter, "HIGH"},
-      {"h", {"i", KeyEnter}, KeyEnter, "OFF "},  // the whole item must match
-      {"l", {KeyTab, "o", "w", KeyEnter}, KeyEnter, "LOW "},
-      {"o", {"z", KeyEnter}, KeyEnter, "OFF "},
-      {"h", {"i", KeyEsc}, KeyEsc, "OFF "},
+      {"h", {"i", "g", "h", KeyEnter}, KeyEnter, "HIGH", ""},
+      {"h", {"i", KeyEnter}, KeyEnter, "OFF ", "hi"},  // the whole item must match
+      {"l", {KeyTab, "o", "w", KeyEnter}, KeyEnter, "LOW ", ""},
+      {"o", {"z", KeyEnter}, KeyEnter, "OFF ", "oz"},
+      {"h", {"i", KeyEsc}, KeyEsc, "OFF ", ""},  // given up: nothing to refuse
   };
   for (const Case& c : cases) {
     std::string item = "OFF ";
-    EXPECT_EQ(Choose(list, item, c.first, c.keys), c.result) << c.first;
+    std::string unlisted;
+    console.PushKeys(c.keys);
+    ui.display.MoveTo(5, 10);
+    EXPECT_EQ(ChoiceField(ui, list, item, c.first, &unlisted), c.result) << c.first;
     EXPECT_EQ(item, c.item) << c.first;
+    EXPECT_EQ(unlisted, c.unlisted) << c.first;
     EXPECT_EQ(console.PendingKeys(), 0u);
   }
   std::string item = "OFF ";
-  EXPECT_EQ(Choose(list, item, "q"), "q");  // in no item: nothing happens
+  EXPECT_EQ(Choose(list, item, "q"), "q");  // in no item: the item stays
   EXPECT_EQ(item, "OFF ");
+  std::string unlisted;
+  EXPECT_EQ(ChoiceField(ui, list, item, "q", &unlisted), "q");
+  EXPECT_EQ(unlisted, "q");
+  unlisted.clear();
+  EXPECT_EQ(ChoiceField(ui, list, item, KeyTab, &unlisted), KeyTab);  // not typed: no name
+  EXPECT_EQ(unlisted, "");
 }
 
 TEST_F(ChoiceFieldTest, EnterOpensTheListBelowAndRightWithoutPlaceholders) {

@@ -19,7 +19,12 @@ KeyCode LineInput(Ui& ui, std::string& text, int max_length, int width, int& cur
                   KeyCode key, std::string_view allowed);
 KeyCode PopupList(Ui& ui, std::string& item, std::string_view title, std::string_view list,
                   int rows, int fg, int bg);
-KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode key);
+// Steps through list (items as wide as item) with Space and Backspace, opens
+// it with Enter, or takes a typed item name. A typed name that is no item
+// leaves item as it was and, when unlisted is given, is put there (blanks
+// at its end cut off).
+KeyCode ChoiceField(Ui& ui, std::string_view list, std::string& item, KeyCode key,
+                    std::string* unlisted = nullptr);
 
 // A framed box of lines in the middle of the screen, shown until a key; the
 // key is returned and the caller repaints what the box covered.
