@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -466,6 +467,72 @@ INSTANTIATE_TEST_SUITE_P(Phases, FleetKillE2e,
                                            KillCase{"writing", ": A-01: writing", true},
                                            KillCase{"verifying", ": A-01: verifying", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct LedgerFaultCase {
+  const char* name;
+  const char* fail_at;  // the event line after which the ledger can no longer grow
+  const char* result;   // the attempt's line, as the job shows it
+  bool sent;            // the radio took the image
+};
+
+void PrintTo(const LedgerFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FleetLedgerFaultE2e : public FleetE2e,
+                            public ::testing::WithParamInterface<LedgerFaultCase> {};
+
+// The job's files may no longer grow past 4 KB (as on a full disk): the
+// backup file still fits, the ledger's log does not. The job stops before
+// the next radio on the bench and says why in one line; the ledger keeps
+// the claim, so the radio counts as interrupted, not done.
+TEST_P(FleetLedgerFaultE2e, ALedgerThatFailsStopsTheJobBeforeTheNextRadio) {
+  const LedgerFaultCase& c = GetParam();
+  std::string port = StartBench("R1,R2", "a", {});  // at the line rate
+  ChildProcess job;
+  ASSERT_EQ(StartChild(FleetArgs(port), job), 0);
+  std::string output;
+  ASSERT_TRUE(ReadUntil(job, [&](const std::string& line) {
+    output += line + "\n";
+    return line.find(c.fail_at) != std::string::npos;
+  }));
+  const rlimit limit{4096, 4096};
+  ASSERT_EQ(prlimit(job.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+  std::string line;
+  while (ReadChildLine(job, line, 60000)) output += line + "\n";
+  EXPECT_EQ(WaitChild(job), 1);
+
+  EXPECT_NE(output.find(": A-01: " + std::string(c.result)), std::string::npos) << output;
+  std::vector<std::string> stops;
+  for (const std::string& l : LinesOf(output)) {
+    if (l.find("stopped before the next radio") != std::string::npos) stops.push_back(l);
+  }
+  ASSERT_EQ(stops.size(), 1u) << output;
+  EXPECT_NE(stops[0].find("the ledger " + dir_ + "/fleet.ledger: over the file-size limit"),
+            std::string::npos)
+      << stops[0];
+  EXPECT_EQ(output.find("R2"), std::string::npos) << output;  // never asked
+  EXPECT_EQ(std::filesystem::exists(dir_ + "/a/1.cln"), c.sent);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/a/2.cln"));
+
+  std::string status;
+  EXPECT_EQ(
+      RunCommand(ShellQuote(LMR_PROGRAM) + " --fleet-status=" + ShellQuote(dir_ + "/fleet.csv"),
+                 &status),
+      1);
+  EXPECT_NE(status.find("A-01  failed"), std::string::npos) << status;
+  EXPECT_NE(status.find("interrupted: the radio's state is unknown"), std::string::npos) << status;
+  EXPECT_EQ(status.find("may hold part of an image") != std::string::npos, c.sent) << status;
+  EXPECT_EQ(status.find("R2"), std::string::npos) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, FleetLedgerFaultE2e,
+    ::testing::Values(LedgerFaultCase{"before_the_send", ": A-01: backup",
+                                      "backup failed: the ledger failed; nothing was sent", false},
+                      LedgerFaultCase{"after_the_send", ": A-01: verifying",
+                                      "ok (not recorded: the ledger failed)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What a job reads and writes is the file it names: never a case twin, never
 // through a link, never a pipe that would hold it up.

@@ -1,5 +1,6 @@
 #include "fleet/job.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "fleet/journal.h"
@@ -44,23 +45,22 @@ bool EveryUnitDone(const FleetJob& job) {
 
 // Takes in the units other jobs on the ledger have done meanwhile.
 void RefreshUnits(FleetJob& job) {
-  std::vector<LedgerUnit> units;
-  std::vector<Attempt> attempts;
+  std::vector<std::string> done;
   std::string error;
-  if (job.plan.ledger->ReadJob(units, attempts, error) != 0) return;
-  std::vector<LedgerUnit> manifest;
-  for (const ManifestUnit& unit : job.plan.manifest.units) manifest.push_back({unit.name, ""});
-  std::vector<UnitStanding> standings = UnitStandings(manifest, attempts, job.plan.bench, NowMs());
+  if (job.plan.ledger->DoneUnits(done, error) != 0 || done.empty()) return;
+  std::sort(done.begin(), done.end());
+  bool changed = false;
   {
     std::lock_guard lock(job.mutex);
-    for (size_t i = 0; i < standings.size() && i < job.units.size(); ++i) {
-      if (standings[i].state == UnitState::Done && job.units[i] != UnitProgress::Done) {
-        job.units[i] = UnitProgress::Done;
-        job.dirty = true;
-      }
+    for (size_t i = 0; i < job.units.size(); ++i) {
+      if (job.units[i] == UnitProgress::Done ||
+          !std::binary_search(done.begin(), done.end(), job.plan.manifest.units[i].name))
+        continue;
+      job.units[i] = UnitProgress::Done;
+      job.dirty = changed = true;
     }
   }
-  job.changed.notify_all();
+  if (changed) job.changed.notify_all();
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ Outcome OutcomeFromWord(std::string_view word) {
 bool Abandoned(const Attempt& attempt, const std::string& bench, int64_t now_ms) {
   if (attempt.outcome != Outcome::None) return false;
   if (attempt.lease_until < now_ms) return true;
-  return attempt.bench == bench && !ProcessRunning(attempt.process);
+  // This process runs: no need to ask the system.
+  return attempt.bench == bench && attempt.process != OwnProcessId() &&
+         !ProcessRunning(attempt.process);
 }
 
 std::vector<UnitStanding> UnitStandings(const std::vector<LedgerUnit>& units,

@@ -128,7 +128,8 @@ class Ledger {
 
   // In one transaction: marks the abandoned attempts Interrupted, chooses a
   // unit (ChooseUnit) and inserts the attempt row in phase Identify, with
-  // the unit's image digest. No unit is claimed twice.
+  // the unit's image digest. No unit is claimed twice. A store may let the
+  // claim reach the disk with the phase Write that follows it.
   virtual int Claim(const ClaimRequest& request, ClaimResult& result, Attempt& attempt,
                     std::string& error) = 0;
 
@@ -138,15 +139,22 @@ class Ledger {
 
   // The attempt entered phase; when backup is not empty the backup's bytes
   // and file are stored with it.
+  // A phase after Write tells a restart nothing more: a store may let it
+  // reach the disk with the next change it flushes.
   virtual int RecordPhase(int64_t id, RadioPhase phase, const std::string& backup_file,
                           const std::string& backup, std::string& error) = 0;
 
   virtual int RecordOutcome(int64_t id, Outcome outcome, const std::string& failure,
                             const std::string& ended, std::string& error) = 0;
 
-  // Moves the lease of every attempt under way of this bench and process.
+  // Moves the lease of every attempt under way of this bench and process
+  // (a store may keep it unflushed: it matters only while the job runs).
   virtual int RenewLeases(const std::string& bench, int64_t process, int64_t lease_until,
                           std::string& error) = 0;
+
+  // The units some attempt ended ok for, in no order: what other jobs on the
+  // ledger have done, taken in while the job runs.
+  virtual int DoneUnits(std::vector<std::string>& units, std::string& error) = 0;
 
   // The job's units and every attempt, oldest first, without the backups'
   // bytes.

@@ -81,6 +81,9 @@ TEST(LedgerTest, TwoConnectionsNeverClaimOneUnitTwice) {
   std::vector<UnitStanding> standings = UnitStandings(units, attempts, HostName(), kNow);
   EXPECT_EQ(standings[0].state, UnitState::Done);
   EXPECT_EQ(standings[1].state, UnitState::InHand);
+  std::vector<std::string> done;
+  ASSERT_EQ(second->DoneUnits(done, error), 0) << error;
+  EXPECT_EQ(done, std::vector<std::string>{"A-01"});
 }
 
 TEST(LedgerTest, AnAbandonedClaimIsInterruptedAndGoesFirstToTheSameRadio) {

@@ -101,8 +101,8 @@ struct Worker {
     return ok;
   }
 
-  void Record(const std::string& what, int err, const std::string& error) {
-    if (err != 0) LedgerFailed(job, what + ": " + error);
+  void Record(int err, const std::string& error) {
+    if (err != 0) LedgerFailed(job, error);
   }
 
   // Backup, write and verify of the claimed unit, each step in the ledger
@@ -140,7 +140,7 @@ struct Worker {
       // The backup is in the ledger before the first byte of the image is sent.
       int err = plan.ledger->RecordPhase(attempt.id, RadioPhase::Write, attempt.backup_file,
                                          attempt.backup, error);
-      Record("the ledger", err, error);
+      Record(err, error);
       ok = err == 0;
       if (!ok) {
         session.result = kErrDeviceIo;
@@ -156,7 +156,7 @@ struct Worker {
     if (ok && plan.write.verify) {
       attempt.phase = RadioPhase::Verify;
       int err = plan.ledger->RecordPhase(attempt.id, RadioPhase::Verify, "", "", error);
-      Record("the ledger", err, error);
+      Record(err, error);
       ok = ReadBack(session, image);
     }
     attempt.outcome = ok                                ? Outcome::Ok
@@ -166,7 +166,7 @@ struct Worker {
     attempt.ended = UtcTimestamp(true);
     int err = plan.ledger->RecordOutcome(attempt.id, attempt.outcome, attempt.failure,
                                          attempt.ended, error);
-    Record("the ledger", err, error);
+    Record(err, error);
     JournalAttempt(job, attempt);
     std::string result = ok ? "ok" : attempt.failure;
     ShowPort(job, port, ok ? PortPhase::Done : PortPhase::Failed, unit, ok ? "" : result,
@@ -228,7 +228,7 @@ struct Worker {
     attempt.started = attempt.ended = UtcTimestamp(true);
     std::vector<lmr::Attempt> rows = {attempt};
     std::string error;
-    Record("the ledger", plan.ledger->AddAttempts(rows, error), error);
+    Record(plan.ledger->AddAttempts(rows, error), error);
     JournalAttempt(job, attempt);
     std::string who = session.identity.empty() ? "" : " " + IdentityName(session.identity);
     ShowPort(job, port, PortPhase::Refused, "", session.failure,

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "fleet/postgres_place.h"
@@ -65,6 +67,7 @@ struct Result {
   PGresult* res = nullptr;
   explicit Result(PGresult* r) : res(r) {}
   ~Result() { PQclear(res); }
+  Result(Result&& other) noexcept : res(std::exchange(other.res, nullptr)) {}
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
   bool Ok() const {
@@ -400,6 +403,20 @@ class PostgresLedger final : public Ledger {
     return kErrDeviceIo;
   }
 
+  int DoneUnits(std::vector<std::string>& units, std::string& error) override {
+    std::lock_guard lock(mutex_);
+    units.clear();
+    if (!Reachable(error)) {
+      error = lost_;
+      return kErrDeviceUnavailable;
+    }
+    Result r =
+        Query("SELECT DISTINCT unit FROM attempts WHERE job = $1 AND outcome = 'ok'", {P(job_)});
+    if (!Check(r, error)) return kErrDeviceIo;
+    for (int i = 0; i < r.Rows(); ++i) units.push_back(r.Text(i, 0));
+    return kErrNone;
+  }
+
   int ReadJob(std::vector<LedgerUnit>& units, std::vector<Attempt>& attempts,
               std::string& error) override {
     std::lock_guard lock(mutex_);
@@ -472,8 +489,18 @@ class PostgresLedger final : public Ledger {
       lengths.push_back(static_cast<int>(p.value.size()));
       formats.push_back(p.binary ? 1 : 0);
     }
-    return Result(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                               values.data(), lengths.data(), formats.data(), 0));
+    const int count = static_cast<int>(params.size());
+    if (params.empty()) return Result(PQexec(conn_, sql.c_str()));
+    // A statement with parameters is prepared once per session and kept.
+    auto at = prepared_.find(sql);
+    if (at == prepared_.end()) {
+      std::string name = "lmr" + std::to_string(prepared_.size() + 1);
+      Result made(PQprepare(conn_, name.c_str(), sql.c_str(), count, nullptr));
+      if (!made.Ok()) return made;
+      at = prepared_.emplace(sql, std::move(name)).first;
+    }
+    return Result(PQexecPrepared(conn_, at->second.c_str(), count, values.data(), lengths.data(),
+                                 formats.data(), 0));
   }
 
   bool Run(const std::string& sql, const std::vector<Param>& params, std::string& error) {
@@ -505,6 +532,7 @@ class PostgresLedger final : public Ledger {
     if (!lost_.empty() || PQstatus(conn_) != CONNECTION_OK) {
       if (Clock::now() < next_try_) return false;
       PQreset(conn_);
+      prepared_.clear();  // they went with the old session
       if (LostNow()) return false;
       lost_.clear();
       trust_leases_ = Clock::now() + std::chrono::milliseconds(kLeaseMs);
@@ -662,8 +690,9 @@ class PostgresLedger final : public Ledger {
   std::vector<std::string> pending_;  // their lines, oldest first
   std::string lost_;                  // "ledger unreachable: ..." while it is
   Clock::time_point next_try_{};
-  Clock::time_point trust_leases_{};  // leases lapse from then on
-  std::set<int64_t> live_;            // attempts claimed here and not ended
+  Clock::time_point trust_leases_{};             // leases lapse from then on
+  std::set<int64_t> live_;                       // attempts claimed here and not ended
+  std::map<std::string, std::string> prepared_;  // statement text to its name in this session
   std::string renew_bench_;
   int64_t renew_process_ = 0;
   int64_t renew_ms_ = -1;  // the lease last asked for, from now

@@ -242,6 +242,9 @@ TEST_F(PostgresLedgerTest, ChangesMadeWhileTheServerIsLostReachItLater) {
   EXPECT_EQ(attempts[0].outcome, Outcome::Ok);
   EXPECT_EQ(attempts[0].phase, RadioPhase::Backup);
   EXPECT_EQ(attempts[0].backup_file, "b.cln");
+  std::vector<std::string> done;
+  ASSERT_EQ(ledger->DoneUnits(done, error), 0) << error;
+  EXPECT_EQ(done, std::vector<std::string>{"A-01"});
 }
 
 // What a process kept before it died is written by the next process of

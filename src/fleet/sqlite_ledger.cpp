@@ -3,7 +3,10 @@
 // sharing the file never claim one unit twice.
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <functional>
 #include <mutex>
+#include <unordered_map>
 
 #include "fleet/ledger.h"
 #include "platform/errors.h"
@@ -18,12 +21,30 @@ constexpr const char* kAttemptColumns =
     "id, unit, port, bench, process, radio_type, radio_name, image_sha256, backup_file, phase, "
     "outcome, failure, started, ended, lease_until";
 
+// What went wrong with the last call on db, in words: the system's reason
+// first when a file could not be read or written. SQLite does not keep the
+// reason of a failed write, so errno, cleared before the call, tells it.
+std::string Fault(sqlite3* db, int code) {
+  int primary = code & 0xff;
+  bool file = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+              primary == SQLITE_READONLY;
+  int system = !file ? 0 : sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : errno;
+  if (system == 0) return sqlite3_errmsg(db);
+  return ErrorWords(ErrorFromErrno(system)) + " (" + sqlite3_errmsg(db) + ")";
+}
+
+// A use of a statement the connection keeps prepared: its bindings are
+// cleared and it is reset when the use ends. A failed step notes why in
+// fault before the reset and later statements clear the connection's
+// message.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  Statement(sqlite3* db, const std::string& sql) {
-    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  std::string* fault = nullptr;
+  Statement(sqlite3_stmt* prepared, std::string* f) : stmt(prepared), fault(f) {}
+  ~Statement() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
   }
-  ~Statement() { sqlite3_finalize(stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -44,7 +65,14 @@ struct Statement {
     return *this;
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
-  int Step() { return stmt == nullptr ? SQLITE_ERROR : sqlite3_step(stmt); }
+  int Step() {
+    if (stmt == nullptr) return SQLITE_ERROR;  // the prepare noted why
+    errno = 0;
+    int code = sqlite3_step(stmt);
+    if (code != SQLITE_ROW && code != SQLITE_DONE && fault->empty())
+      *fault = Fault(sqlite3_db_handle(stmt), code);
+    return code;
+  }
   std::string Text(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     return text == nullptr ? std::string()
@@ -82,14 +110,17 @@ std::string TypeText(char type) {
 class SqliteLedger final : public Ledger {
  public:
   SqliteLedger(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-  ~SqliteLedger() override { sqlite3_close_v2(db_); }
+  ~SqliteLedger() override {
+    for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+  }
 
   int OpenJob(const LedgerJob& job, bool& created, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error)) return kErrDeviceIo;
     std::string key;
     {
-      Statement find(db_, "SELECT job FROM ledger_jobs LIMIT 1");
+      Statement find(Prepared("SELECT job FROM ledger_jobs LIMIT 1"));
       if (find.Step() == SQLITE_ROW) key = find.Text(0);
     }
     created = key.empty();
@@ -97,18 +128,18 @@ class SqliteLedger final : public Ledger {
     if (created) {
       // The file is the job: it keeps the key it was created with.
       key = job.manifest_sha256;
-      Statement add(db_,
-                    "INSERT INTO ledger_jobs (job, manifest, manifest_sha256, template_sha256, "
-                    "created) VALUES (?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
+      Statement add(
+          Prepared("INSERT INTO ledger_jobs (job, manifest, manifest_sha256, template_sha256, "
+                   "created) VALUES (?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))"));
       ok = add.Bind(1, key)
                .Bind(2, job.manifest)
                .Bind(3, job.manifest_sha256)
                .Bind(4, job.template_sha256)
                .Step() == SQLITE_DONE;
     } else {
-      Statement update(db_,
-                       "UPDATE ledger_jobs SET manifest = ?, manifest_sha256 = ?, "
-                       "template_sha256 = ? WHERE job = ?");
+      Statement update(
+          Prepared("UPDATE ledger_jobs SET manifest = ?, manifest_sha256 = ?, "
+                   "template_sha256 = ? WHERE job = ?"));
       ok = update.Bind(1, job.manifest)
                .Bind(2, job.manifest_sha256)
                .Bind(3, job.template_sha256)
@@ -116,13 +147,13 @@ class SqliteLedger final : public Ledger {
                .Step() == SQLITE_DONE;
     }
     {
-      Statement clear(db_, "DELETE FROM ledger_units WHERE job = ?");
+      Statement clear(Prepared("DELETE FROM ledger_units WHERE job = ?"));
       ok = ok && clear.Bind(1, key).Step() == SQLITE_DONE;
     }
     for (size_t i = 0; ok && i < job.units.size(); ++i) {
-      Statement add(db_,
-                    "INSERT OR REPLACE INTO ledger_units (job, position, unit, image_sha256) "
-                    "VALUES (?, ?, ?, ?)");
+      Statement add(
+          Prepared("INSERT OR REPLACE INTO ledger_units (job, position, unit, image_sha256) "
+                   "VALUES (?, ?, ?, ?)"));
       ok = add.Bind(1, key)
                .Bind(2, static_cast<int64_t>(i))
                .Bind(3, job.units[i].name)
@@ -136,29 +167,36 @@ class SqliteLedger final : public Ledger {
 
   int Claim(const ClaimRequest& request, ClaimResult& result, Attempt& attempt,
             std::string& error) override {
-    std::lock_guard lock(mutex_);
-    if (!Begin(error)) return kErrDeviceIo;
-    std::vector<LedgerUnit> units;
-    std::vector<Attempt> attempts;
-    bool ok = Read(units, attempts);
-    for (Attempt& a : attempts) {
-      if (!ok || !Abandoned(a, request.bench, request.now_ms)) continue;
-      a.outcome = Outcome::Interrupted;
-      a.failure = kInterruptedText;
-      a.ended = request.now;
-      ok = Ended(a.id, a.outcome, a.failure, a.ended);
-    }
-    int chosen = ok ? ChooseUnit(units, attempts, request, result) : -1;
-    if (ok && chosen >= 0) {
-      const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
-      attempt = ClaimedAttempt(request, unit);
-      ok = Insert(attempt);
-    }
-    return Finish(ok, error) ? kErrNone : kErrDeviceIo;
+    auto lock = Lock();
+    // Taken at once by every process on this machine, the claim reaches the
+    // disk with the phase Write, before anything is sent: until then the
+    // radio is only read.
+    bool done = Unflushed([&] {
+      if (!Begin(error)) return false;
+      std::vector<LedgerUnit> units;
+      std::vector<Attempt> attempts;
+      bool ok = Read(units, attempts);
+      for (Attempt& a : attempts) {
+        if (!ok || !Abandoned(a, request.bench, request.now_ms)) continue;
+        a.outcome = Outcome::Interrupted;
+        a.failure = kInterruptedText;
+        a.ended = request.now;
+        ok = Ended(a.id, a.outcome, a.failure, a.ended);
+      }
+      int chosen = ok ? ChooseUnit(units, attempts, request, result) : -1;
+      if (ok && chosen >= 0) {
+        const LedgerUnit& unit = units[static_cast<size_t>(chosen)];
+        attempt = ClaimedAttempt(request, unit);
+        ok = Insert(attempt);
+      }
+      return Finish(ok, error);
+    });
+    if (!done && error.empty()) error = Why();
+    return done ? kErrNone : kErrDeviceIo;
   }
 
   int AddAttempts(std::vector<Attempt>& attempts, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error)) return kErrDeviceIo;
     bool ok = true;
     for (Attempt& a : attempts) ok = ok && Insert(a);
@@ -167,51 +205,101 @@ class SqliteLedger final : public Ledger {
 
   int RecordPhase(int64_t id, RadioPhase phase, const std::string& backup_file,
                   const std::string& backup, std::string& error) override {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
-                backup.empty()
-                    ? "UPDATE attempts SET phase = ? WHERE id = ?"
-                    : "UPDATE attempts SET phase = ?, backup_file = ?, backup = ? WHERE id = ?");
-    s.Bind(1, std::string(PhaseWord(phase)));
-    if (backup.empty()) {
-      s.Bind(2, id);
-    } else {
-      s.Bind(2, backup_file).BindBlob(3, backup).Bind(4, id);
-    }
-    return Done(s.Step() == SQLITE_DONE, error);
+    auto lock = Lock();
+    auto update = [&] {
+      Statement s(Prepared(
+          backup.empty()
+              ? "UPDATE attempts SET phase = ? WHERE id = ?"
+              : "UPDATE attempts SET phase = ?, backup_file = ?, backup = ? WHERE id = ?"));
+      s.Bind(1, std::string(PhaseWord(phase)));
+      if (backup.empty()) {
+        s.Bind(2, id);
+      } else {
+        s.Bind(2, backup_file).BindBlob(3, backup).Bind(4, id);
+      }
+      return s.Step() == SQLITE_DONE;
+    };
+    // Once the send has begun, a later phase tells a restart nothing more.
+    return Done(phase > RadioPhase::Write ? Unflushed(update) : update(), error);
   }
 
   int RecordOutcome(int64_t id, Outcome outcome, const std::string& failure,
                     const std::string& ended, std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     return Done(Ended(id, outcome, failure, ended), error);
   }
 
   int RenewLeases(const std::string& bench, int64_t process, int64_t lease_until,
                   std::string& error) override {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
-                "UPDATE attempts SET lease_until = ? WHERE job = ? AND bench = ? AND process = ? "
-                "AND outcome = ''");
+    auto lock = Lock();
+    // A lease lapses only for others on this machine, who read it from the
+    // log as it is: lost to a crash of the machine, it went with the job.
     return Done(
-        s.Bind(1, lease_until).Bind(2, job_).Bind(3, bench).Bind(4, process).Step() == SQLITE_DONE,
+        Unflushed([&] {
+          Statement s(
+              Prepared("UPDATE attempts SET lease_until = ? WHERE job = ? AND bench = ? AND "
+                       "process = ? AND outcome = ''"));
+          return s.Bind(1, lease_until).Bind(2, job_).Bind(3, bench).Bind(4, process).Step() ==
+                 SQLITE_DONE;
+        }),
         error);
+  }
+
+  int DoneUnits(std::vector<std::string>& units, std::string& error) override {
+    auto lock = Lock();
+    units.clear();
+    FindJob();
+    Statement s(Prepared("SELECT DISTINCT unit FROM attempts WHERE job = ? AND outcome = 'ok'"));
+    s.Bind(1, job_);
+    int step;
+    while ((step = s.Step()) == SQLITE_ROW) units.push_back(s.Text(0));
+    return Done(step == SQLITE_DONE, error);
   }
 
   int ReadJob(std::vector<LedgerUnit>& units, std::vector<Attempt>& attempts,
               std::string& error) override {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     if (!Begin(error, "BEGIN")) return kErrDeviceIo;
     bool ok = Read(units, attempts);
     return Finish(ok, error) ? kErrNone : kErrDeviceIo;
   }
 
  private:
-  bool Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  // One operation at a time on the connection, each with no fault yet.
+  std::unique_lock<std::mutex> Lock() {
+    std::unique_lock lock(mutex_);
+    fault_.clear();
+    return lock;
   }
 
-  std::string Why() const { return "the ledger " + path_ + ": " + sqlite3_errmsg(db_); }
+  // The statement of sql, prepared on its first use and kept with the
+  // connection; a statement that does not prepare steps as an error.
+  Statement Prepared(const std::string& sql) {
+    auto [at, added] = prepared_.try_emplace(sql, nullptr);
+    if (added || at->second == nullptr) {
+      errno = 0;
+      int code = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &at->second, nullptr);
+      if (code != SQLITE_OK && fault_.empty()) fault_ = Fault(db_, code);
+    }
+    return Statement(at->second, &fault_);
+  }
+
+  bool Exec(const char* sql) { return Prepared(sql).Step() == SQLITE_DONE; }
+
+  // A change that may reach the disk with the next commit that flushes: one
+  // a restart decides nothing by. The write-ahead log keeps the order, so
+  // only a crash of the machine, not of the process, can lose it.
+  bool Unflushed(const std::function<bool()>& change) {
+    if (!Exec("PRAGMA synchronous = NORMAL")) return false;
+    bool ok = change();
+    return Exec("PRAGMA synchronous = FULL") && ok;
+  }
+
+  // The first fault of the operation.
+  std::string Why() const {
+    return "the ledger " + path_ + ": " + (fault_.empty() ? sqlite3_errmsg(db_) : fault_);
+  }
 
   int Done(bool ok, std::string& error) {
     if (ok) return kErrNone;
@@ -235,7 +323,7 @@ class SqliteLedger final : public Ledger {
   // The job of the file, once it has one (a status report opens no job).
   bool FindJob() {
     if (!job_.empty()) return true;
-    Statement find(db_, "SELECT job FROM ledger_jobs LIMIT 1");
+    Statement find(Prepared("SELECT job FROM ledger_jobs LIMIT 1"));
     if (find.Step() == SQLITE_ROW) job_ = find.Text(0);
     return true;
   }
@@ -244,23 +332,24 @@ class SqliteLedger final : public Ledger {
     units.clear();
     attempts.clear();
     FindJob();
-    Statement u(db_, "SELECT unit, image_sha256 FROM ledger_units WHERE job = ? ORDER BY position");
+    Statement u(
+        Prepared("SELECT unit, image_sha256 FROM ledger_units WHERE job = ? ORDER BY position"));
     u.Bind(1, job_);
     int step;
     while ((step = u.Step()) == SQLITE_ROW) units.push_back({u.Text(0), u.Text(1)});
     if (step != SQLITE_DONE) return false;
-    Statement a(
-        db_, std::string("SELECT ") + kAttemptColumns + " FROM attempts WHERE job = ? ORDER BY id");
+    Statement a(Prepared(std::string("SELECT ") + kAttemptColumns +
+                         " FROM attempts WHERE job = ? ORDER BY id"));
     a.Bind(1, job_);
     while ((step = a.Step()) == SQLITE_ROW) attempts.push_back(AttemptOf(a));
     return step == SQLITE_DONE;
   }
 
   bool Insert(Attempt& a) {
-    Statement s(db_,
-                "INSERT INTO attempts (job, unit, port, bench, process, radio_type, radio_name, "
-                "image_sha256, backup_file, backup, phase, outcome, failure, started, ended, "
-                "lease_until) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement s(
+        Prepared("INSERT INTO attempts (job, unit, port, bench, process, radio_type, radio_name, "
+                 "image_sha256, backup_file, backup, phase, outcome, failure, started, ended, "
+                 "lease_until) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     s.Bind(1, job_)
         .Bind(2, a.unit)
         .Bind(3, a.port)
@@ -283,7 +372,7 @@ class SqliteLedger final : public Ledger {
   }
 
   bool Ended(int64_t id, Outcome outcome, const std::string& failure, const std::string& ended) {
-    Statement s(db_, "UPDATE attempts SET outcome = ?, failure = ?, ended = ? WHERE id = ?");
+    Statement s(Prepared("UPDATE attempts SET outcome = ?, failure = ?, ended = ? WHERE id = ?"));
     return s.Bind(1, std::string(OutcomeWord(outcome)))
                .Bind(2, failure)
                .Bind(3, ended)
@@ -294,7 +383,9 @@ class SqliteLedger final : public Ledger {
   sqlite3* db_;
   std::string path_;
   std::string job_;
-  std::mutex mutex_;  // one transaction at a time on the connection
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+  std::string fault_;  // why the operation's first failed step failed
+  std::mutex mutex_;   // one transaction at a time on the connection
 };
 
 }  // namespace
