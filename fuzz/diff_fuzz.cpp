@@ -1,5 +1,6 @@
-// The comparison of any two images: it is symmetric, lists only fields that
-// show different values, and says nothing exactly when the bytes agree.
+// The comparison of any two images: it is symmetric, lists the fields that
+// show different values and only those, and says nothing exactly when the
+// bytes agree.
 #include "fuzz_support.h"
 #include "settings/field_value.h"
 #include "settings/settings_text.h"
@@ -31,6 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_PROMISE(x.key == y.key && x.a == y.b && x.b == y.a, "the comparison is symmetric");
     FUZZ_PROMISE(x.a != x.b, "a listed field shows two values");
   }
+  // Every offered field that shows two values is listed, in the model's order.
+  size_t listed = 0;
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    if (model.fields[i].reserve_only && !reserve) continue;
+    const int index = static_cast<int>(i);
+    if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
+    FUZZ_PROMISE(listed < ab.fields.size() && ab.fields[listed].key == model.fields[i].key,
+                 "every field that shows two values is listed");
+    ++listed;
+  }
+  FUZZ_PROMISE(listed == ab.fields.size(), "a listed field shows two values");
   FUZZ_PROMISE((ab.fields.empty() && ab.unshown_bytes == 0) == (a.bytes == b.bytes),
                "no difference exactly when the bytes agree");
   return 0;

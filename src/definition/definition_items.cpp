@@ -8,15 +8,17 @@ namespace lmr {
 namespace {
 
 size_t LineEndLength(const ItemReader& r) {
-  if (r.pos < r.text.size() && r.text[r.pos] == '\n') return 1;
-  if (r.text.substr(r.pos, 2) == "\r\n") return 2;
-  return 0;
+  if (r.pos >= r.text.size()) return 0;
+  if (r.text[r.pos] == '\n') return 1;
+  return r.text[r.pos] == '\r' && r.pos + 1 < r.text.size() && r.text[r.pos + 1] == '\n' ? 2 : 0;
 }
 
 bool AtItemEnd(const ItemReader& r, bool blank_ends) {
   if (r.pos >= r.text.size()) return true;
-  char c = r.text[r.pos];
-  return c == ',' || (blank_ends && c == ' ') || LineEndLength(r) > 0;
+  const char c = r.text[r.pos];
+  // Most bytes are an item's own: no line end starts above the blank.
+  if (c > ' ') return c == ',';
+  return (blank_ends && c == ' ') || LineEndLength(r) > 0;
 }
 
 // The line holding `at`; the end of a text closed by a line end counts as

@@ -230,10 +230,14 @@ std::string_view ChoiceList(int kind, char radio_type) {
   return ItemList(kind, radio_type);
 }
 
-std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {
+void AppendCoveredBits(const ResolvedField& f, int record, BitList& bits) {
   const FieldKind& k = KindOf(f.kind);
-  BitList bits;
   RowOf(k.rule).cover(f, k, record, bits);
+}
+
+std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {
+  BitList bits;
+  AppendCoveredBits(f, record, bits);
   std::sort(bits.begin(), bits.end());
   bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
   return bits;

@@ -171,6 +171,10 @@ std::string_view ChoiceList(int kind, char radio_type);
 // The image bits, as (address, bit), that the rule of a resolved field reads
 // and writes; record is the field's line.
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& field, int record);
+// The same bits appended to bits as the rule gives them: unsorted, perhaps
+// repeated (for a look at many fields with one buffer).
+void AppendCoveredBits(const ResolvedField& field, int record,
+                       std::vector<std::pair<int, int>>& bits);
 
 // The addresses of those bits, each once, in order.
 std::vector<int> CoveredAddresses(const ResolvedField& field, int record);

@@ -1,7 +1,5 @@
 #include "platform/text.h"
 
-#include <algorithm>
-
 namespace lmr {
 
 std::string_view StripBom(std::string_view text) {
@@ -11,21 +9,33 @@ std::string_view StripBom(std::string_view text) {
 }
 
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
-  // The set is a few characters: a scan of it beats a call per character.
-  const auto blank = [blanks](char c) {
-    return std::find(blanks.begin(), blanks.end(), c) != blanks.end();
+  // The set is a few characters: a loop over it beats a call per character,
+  // and spaces and tabs, the usual set, are told at one look.
+  const bool usual = blanks == " \t";
+  const auto blank = [blanks, usual](char c) {
+    if (usual) return c == ' ' || c == '\t';
+    for (char b : blanks) {
+      if (c == b) return true;
+    }
+    return false;
   };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+  size_t first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  size_t end = text.size();
+  while (end > first && blank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // Without a CR anywhere, each line ends at its LF alone.
+  const bool cr = text.find('\r') != std::string_view::npos;
   while (!text.empty()) {
-    // A line ends at its first CR or LF; LF is searched first, as most are.
+    // A line ends at its first CR or LF.
     size_t end = text.find('\n');
-    if (const size_t cr = text.substr(0, end).find('\r'); cr != std::string_view::npos) end = cr;
+    if (cr) {
+      if (const size_t at = text.substr(0, end).find('\r'); at != std::string_view::npos) end = at;
+    }
     lines.push_back(text.substr(0, end));
     if (end == std::string_view::npos) break;
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';

@@ -13,7 +13,7 @@ namespace {
 const Definition& def = BundledDefinition();
 const SettingsModel& model = BundledModel();
 
-std::string Value(const CloneImage& image, const std::string& key) {
+std::string Value(const CloneImage& image, std::string_view key) {
   const int index = model.Find(key);
   EXPECT_GE(index, 0) << key;
   return index < 0 ? "" : LinkedValue(model, def, image, index);

@@ -20,9 +20,17 @@ FieldSource SourceOf(const Definition& def, const CloneImage& image, const Setti
   return {image, def.field_table, def.radio_type, f.code};
 }
 
-std::string LeftTrimmed(std::string_view text) {
+std::string_view LeftTrimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? "" : std::string(text.substr(first));
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view RightTrimmed(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool IsLinkMark(const SettingField& f, std::string_view shown) {
+  return f.partner >= 0 && LeftTrimmed(shown) == kLinkMark;
 }
 
 // A plain decimal number: optional sign, digits, at most one point.
@@ -44,7 +52,7 @@ std::optional<double> Number(std::string_view text) {
 bool SameValue(std::string_view now, std::string_view value) {
   if (now == value) return true;
   if (value.empty() || value[0] == ' ') return false;
-  const std::string shown = LeftTrimmed(now);
+  const std::string_view shown = LeftTrimmed(now);
   if (ToUpper(shown) == ToUpper(value)) return true;
   const std::optional<double> a = Number(shown);
   const std::optional<double> b = Number(value);
@@ -64,8 +72,8 @@ std::string ShownText(const Definition& def, const CloneImage& image, const Sett
 std::string FieldValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
                        int index) {
   const SettingField& f = model.fields[index];
-  const std::string shown = ShownText(def, image, f);
-  return f.partner >= 0 && Trim(shown) == kLinkMark ? std::string(kLinkMark) : shown;
+  std::string shown = ShownText(def, image, f);
+  return IsLinkMark(f, shown) ? std::string(kLinkMark) : shown;
 }
 
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
@@ -77,7 +85,7 @@ std::string LinkedValue(const SettingsModel& model, const Definition& def, const
 
 bool ShowsValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
                 int index, std::string_view raw) {
-  const std::string value = TrimRight(raw);
+  const std::string_view value = RightTrimmed(raw);
   const std::string now = FieldValue(model, def, image, index);
   return SameValue(now, value) ||
          (now == kLinkMark && SameValue(LinkedValue(model, def, image, index), value));
@@ -85,33 +93,34 @@ bool ShowsValue(const SettingsModel& model, const Definition& def, const CloneIm
 
 EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
                        int index, std::string_view raw) {
-  const std::string value = TrimRight(raw);
-  const std::string before = FieldValue(model, def, image, index);
-  if (before == value) return {true, false, "", before};
+  const std::string_view value = RightTrimmed(raw);
+  std::string before = FieldValue(model, def, image, index);
+  if (before == value) return {true, false, "", std::move(before)};
   // A transmit side that follows gives the receive value in full as well.
   if (before == kLinkMark && LinkedValue(model, def, image, index) == value) {
     return {true, false, "", before};
   }
   const SettingField& f = model.fields[index];
   Verdict v = ParseField(SourceOf(def, image, f), FieldOf(def, f).field_kind, f.record, value);
-  if (!v.accepted) return {false, false, v.reason, before};
+  if (!v.accepted) return {false, false, std::move(v.reason), std::move(before)};
   // The same value spelt another way leaves the bytes as they are.
   std::string after = FieldValue(model, def, v.image, index);
-  if (after == before) return {true, false, v.reason, before};
-  image = std::move(v.image);
-  return {true, true, v.reason, std::move(after)};
+  if (after == before) return {true, false, std::move(v.reason), std::move(before)};
+  image = v.image;
+  return {true, true, std::move(v.reason), std::move(after)};
 }
 
 std::string CanonicalValue(const SettingsModel& model, const Definition& def,
                            const CloneImage& image, int index) {
   const std::string value = FieldValue(model, def, image, index);
-  const std::string trimmed = LeftTrimmed(value);
+  const std::string_view trimmed = LeftTrimmed(value);
   if (trimmed.size() == value.size() || trimmed.empty()) return value;
   // Entering the shorter text must leave the bytes as they are.
   const SettingField& f = model.fields[index];
   const Verdict v =
       ParseField(SourceOf(def, image, f), FieldOf(def, f).field_kind, f.record, trimmed);
-  return v.accepted && v.reason.empty() && v.image.bytes == image.bytes ? trimmed : value;
+  return v.accepted && v.reason.empty() && v.image.bytes == image.bytes ? std::string(trimmed)
+                                                                        : value;
 }
 
 }  // namespace lmr

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
@@ -9,12 +11,13 @@
 namespace lmr {
 namespace {
 
-bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-}
-
+// The program keeps the C locale: letters and digits are ASCII's.
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsWordChar(char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-';
 }
 
 const std::string& SheetLineAt(const Definition& def, int index) {
@@ -104,7 +107,7 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
         const bool joins = continues && first_in_line && IsAsciiLetter(word[0]) && !joined.empty();
         if (!joins && !joined.empty()) joined += '-';
         for (char c : word) {
-          joined += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          joined += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         }
         first_in_line = false;
         continues = hyphenated;
@@ -116,15 +119,14 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
   return joined;
 }
 
-// The fixed text of a body line: its template with the record's label over
-// its start, as the page shows it before the values are filled in.
-std::string StaticLine(const Definition& def, const Screen& screen, int record) {
-  std::string line = SheetLineAt(def, screen.header.body_line);
-  const std::string label = record < static_cast<int>(screen.lines.size())
-                                ? TrimRight(screen.lines[record])
-                                : std::string();
+// The fixed text of a body line into line: its template with the record's
+// label over its start, as the page shows it before the values are filled in.
+void StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
+  line = SheetLineAt(def, screen.header.body_line);
+  std::string_view label;
+  if (record < static_cast<int>(screen.lines.size())) label = screen.lines[record];
+  label = label.substr(0, label.find_last_not_of(' ') + 1);
   line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
-  return line;
 }
 
 std::string Heading(const Definition& def, const Screen& screen, const ScreenField& field) {
@@ -143,8 +145,15 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
   return JoinKeyWords(parts, count);
 }
 
-void AddScreen(SettingsModel& model, const Definition& def, int code, const std::string& title,
-               bool reserve_only) {
+// The key of each field, while the model is built: where it lies in the key
+// text, which may still move as it grows.
+struct KeySpan {
+  size_t start = 0;
+  size_t size = 0;
+};
+
+void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& spans,
+               const Definition& def, int code, const std::string& title, bool reserve_only) {
   const Screen& screen = def.screens[ScreenOf(code)];
   const int fields = static_cast<int>(screen.fields.size());
   std::vector<int> by_column(fields);
@@ -167,22 +176,27 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
     }
   }
 
-  std::vector<std::string> labels(fields);
+  // Per line: the words of its gaps, and the label of each field viewing
+  // them (or the line's number).
+  std::vector<std::string> words(fields);
+  std::vector<std::string_view> labels(fields);
   std::vector<bool> keyed(fields);  // the fields of a line with a key so far
+  std::string line;
   for (int r = 0; r < screen.header.line_count; ++r) {
-    const std::string line = StaticLine(def, screen, r);
+    StaticLine(def, screen, r, line);
+    const std::string number = TwoDigits(r + 1);
     // The label of each field: the words between it and the field before.
-    std::string label;
+    std::string_view label = number;
     int end = 0;
     for (int f : by_column) {
       const ScreenField& field = screen.fields[f];
       const std::string_view gap = Columns(line, end + 1, field.column - end - 1);
       // Most gaps are blanks and rules: no word to look for.
       if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
-        std::string words = JoinKeyWords(&gap, 1);
-        if (!words.empty()) label = std::move(words);
+        words[f] = JoinKeyWords(&gap, 1);
+        if (!words[f].empty()) label = words[f];
       }
-      labels[f] = label.empty() ? TwoDigits(r + 1) : label;
+      labels[f] = label;
       end = std::max(end, field.column + field.width - 1);
     }
     std::fill(keyed.begin(), keyed.end(), false);
@@ -196,20 +210,21 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
       const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
                                          [&](int g) { return keyed[g] && labels[g] == labels[f]; });
       keyed[f] = true;
+      const size_t start = text.size();
+      text += title;
+      text += '.';
+      text += labels[f];
+      text += '.';
+      text += headings[f];
+      if (repeats > 0) text += "-" + std::to_string(repeats + 1);
+      spans.push_back({start, text.size() - start});
       SettingField s;
-      s.key.reserve(title.size() + labels[f].size() + headings[f].size() + 4);
-      s.key += title;
-      s.key += '.';
-      s.key += labels[f];
-      s.key += '.';
-      s.key += headings[f];
-      if (repeats > 0) s.key += "-" + std::to_string(repeats + 1);
       s.code = code;
       s.record = r;
       s.field = f;
       s.role = KindOf(resolved.kind).role;
       s.reserve_only = reserve_only;
-      model.fields.push_back(std::move(s));
+      model.fields.push_back(s);
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
@@ -225,11 +240,38 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, const std:
   }
 }
 
+// Eight bytes at a time: keys are some 25 bytes long.
+size_t KeyHash(std::string_view key) {
+  uint64_t h = key.size();
+  size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.data() + at, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15u;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  if (at < key.size()) std::memcpy(&tail, key.data() + at, key.size() - at);
+  h = (h ^ tail) * 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// The slot of key in slots: the one holding it, or the free one where it
+// would go. keys gives the key of a field's index.
+template <typename Keys>
+size_t SlotOf(const std::vector<int>& slots, std::string_view key, const Keys& keys) {
+  const size_t mask = slots.size() - 1;
+  for (size_t at = KeyHash(key) & mask;; at = (at + 1) & mask) {
+    if (slots[at] == 0 || keys(slots[at] - 1) == key) return at;
+  }
+}
+
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
-  auto it = by_key.find(key);
-  return it == by_key.end() ? -1 : it->second;
+  if (slots.empty()) return -1;
+  const size_t at = SlotOf(slots, key, [this](int i) { return fields[i].key; });
+  return slots[at] - 1;
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
@@ -248,6 +290,10 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
   }
   model.fields.reserve(most);
+  std::string text;  // the keys while they are made
+  text.reserve(most * 24);
+  std::vector<KeySpan> spans;
+  spans.reserve(most);
   const int offered = static_cast<int>(def.menus[3].items.size()) -
                       (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
   std::vector<std::string> titles;
@@ -259,16 +305,33 @@ SettingsModel BuildSettingsModel(const Definition& def) {
       title = JoinKeyWords(&label, 1);
     }
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
-    AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
+    AddScreen(model, text, spans, def, s.code, Unique(titles, title), s.item > offered);
   }
-  model.by_key.reserve(model.fields.size());
+
+  size_t slots = 1;
+  while (slots < 2 * model.fields.size()) slots *= 2;
+  model.slots.assign(slots, 0);
+  const auto key_of = [&](int i) {
+    return std::string_view(text).substr(spans[i].start, spans[i].size);
+  };
   for (size_t i = 0; i < model.fields.size(); ++i) {
     // Keys are unique whatever the definition's texts: a repeat gets a number.
-    std::string& key = model.fields[i].key;
-    if (model.by_key.emplace(key, static_cast<int>(i)).second) continue;
-    const std::string base = key;
-    for (int n = 2; model.by_key.count(key); ++n) key = base + "-" + std::to_string(n);
-    model.by_key.emplace(key, static_cast<int>(i));
+    size_t at = SlotOf(model.slots, key_of(static_cast<int>(i)), key_of);
+    if (model.slots[at] != 0) {
+      const std::string base(key_of(static_cast<int>(i)));
+      std::string key;
+      for (int n = 2; model.slots[at] != 0; ++n) {
+        key = base + "-" + std::to_string(n);
+        at = SlotOf(model.slots, key, key_of);
+      }
+      spans[i] = {text.size(), key.size()};
+      text += key;
+    }
+    model.slots[at] = static_cast<int>(i) + 1;
+  }
+  model.key_text.assign(text.begin(), text.end());
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    model.fields[i].key = std::string_view(model.key_text.data() + spans[i].start, spans[i].size);
   }
   return model;
 }

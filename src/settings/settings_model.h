@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "definition/definition.h"
@@ -16,10 +15,10 @@
 namespace lmr {
 
 struct SettingField {
-  std::string key;
-  int code = 0;    // the edit screen, 61-66
-  int record = 0;  // 0-based body line
-  int field = 0;   // 0-based index into the screen's fields
+  std::string_view key;  // views SettingsModel's key text
+  int code = 0;          // the edit screen, 61-66
+  int record = 0;        // 0-based body line
+  int field = 0;         // 0-based index into the screen's fields
   Role role = Role::kNone;
   int partner = -1;           // the field a link mark stands for, or -1
   bool reserve_only = false;  // its screen is offered only in reserve mode
@@ -27,15 +26,18 @@ struct SettingField {
 
 struct SettingsModel {
   SettingsModel() = default;
-  // by_key views the keys in fields: a move keeps them where they are, a
-  // copy would not.
+  // The fields' keys view key_text: a move keeps it where it is, a copy
+  // would not.
   SettingsModel(const SettingsModel&) = delete;
   SettingsModel& operator=(const SettingsModel&) = delete;
   SettingsModel(SettingsModel&&) = default;
   SettingsModel& operator=(SettingsModel&&) = default;
 
   std::vector<SettingField> fields;  // in export order
-  std::unordered_map<std::string_view, int> by_key;
+  std::vector<char> key_text;        // every key, one after the other
+  // Open addressing on the keys' hashes: a field's index + 1, 0 for free;
+  // the size is a power of two, at least twice the fields.
+  std::vector<int> slots;
 
   // The index of key, or -1.
   int Find(std::string_view key) const;

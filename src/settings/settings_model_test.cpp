@@ -31,7 +31,7 @@ TEST(SettingsModel, KeysAreUniqueStableAndNamedFromTheScreens) {
   const SettingsModel& model = BundledModel();
   std::set<std::string> keys;
   for (const SettingField& f : model.fields) {
-    EXPECT_TRUE(keys.insert(f.key).second) << f.key;
+    EXPECT_TRUE(keys.emplace(f.key).second) << f.key;
     EXPECT_EQ(f.key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-."), std::string::npos)
         << f.key;
   }

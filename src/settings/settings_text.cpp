@@ -1,7 +1,8 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
@@ -19,25 +20,51 @@ bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
 
+// The bits the field's rule covers, into bits.
+void CoverField(const Definition& def, const SettingField& f,
+                std::vector<std::pair<int, int>>& bits) {
+  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
+  bits.clear();
+  AppendCoveredBits(ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record,
+                    bits);
+}
+
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
-  const ResolvedField r = ResolveField(def.field_table, f.code, field.field_kind, f.record);
-  for (int a : CoveredAddresses(r, f.record)) {
+  std::vector<std::pair<int, int>> bits;
+  CoverField(def, f, bits);
+  for (const auto& [a, bit] : bits) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
   }
 }
 
-// A character that tolower may change.
-bool MayLower(char c) {
-  return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+bool IsUpper(char c) {
+  return static_cast<unsigned char>(c - 'A') < 26;
 }
 
-// The field of key, in any case (keys are lower-case); -1 for none.
+// Whether text holds an ASCII capital: eight bytes at a time, as keys are
+// some 25 bytes long.
+bool HasUpper(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    // Each byte below 0x80 plus 0x80 - 'A' (or 0x80 - 'Z' - 1) sets its top
+    // bit exactly when it is from 'A' (or above 'Z'), and carries nothing.
+    const uint64_t low = word & (0x7F * kOnes);
+    const uint64_t from_a = low + (0x80 - 'A') * kOnes;
+    const uint64_t above_z = low + (0x80 - 'Z' - 1) * kOnes;
+    if (from_a & ~above_z & ~word & (0x80 * kOnes)) return true;
+  }
+  return std::any_of(text.begin() + at, text.end(), IsUpper);
+}
+
+// The field of key, in any case (keys are lower-case ASCII); -1 for none.
 int KeyIndex(const SettingsModel& model, std::string_view key) {
-  if (std::none_of(key.begin(), key.end(), MayLower)) return model.Find(key);
+  if (!HasUpper(key)) return model.Find(key);
   std::string lower(key);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   return model.Find(lower);
 }
 
@@ -94,12 +121,37 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
   return out;
 }
 
-std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
-  // Reserved whole: the vectors of a settings file are most of the
-  // process's memory, and regrowing one leaves its old blocks behind.
+namespace {
+
+// A line of the text as read: views into the text, or into the values
+// that had escapes or UTF-8 to undo.
+struct LineView {
+  int line = 0;
+  std::string_view key;
+  std::string_view value;  // code page 437
+};
+
+Refusal RefusalOf(const LineView& line, std::string reason) {
+  return {line.line, std::string(line.key), std::string(line.value), std::move(reason)};
+}
+
+// The code page 437 value of the UTF-8 text: the text itself when it is
+// ASCII without escapes, otherwise converted into store.
+std::string_view Cp437Value(std::string_view text, std::vector<std::string>& store) {
+  const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; };
+  if (std::all_of(text.begin(), text.end(), plain)) return text;
+  store.push_back(Utf8ToCp437Unescaped(text));
+  return store.back();
+}
+
+// The lines of text; store holds the values that are not views of it and
+// must be reserved for a value per line, so that none moves.
+std::vector<LineView> ReadLines(std::string_view text, std::vector<std::string>& store,
+                                std::vector<Refusal>& refused) {
   const std::vector<std::string_view> raw_lines = SplitLines(StripBom(text));
-  std::vector<SettingLine> lines;
+  std::vector<LineView> lines;
   lines.reserve(raw_lines.size());
+  store.reserve(raw_lines.size());
   int number = 0;
   for (std::string_view raw : raw_lines) {
     ++number;
@@ -110,33 +162,30 @@ std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusa
       refused.push_back({number, std::string(line), "", "not a KEY = VALUE line"});
       continue;
     }
-    const std::string key(TrimBlanks(line.substr(0, equals)));
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
     std::string_view value = line.substr(equals + 1);
     if (!value.empty() && value[0] == ' ') value.remove_prefix(1);
     if (key.empty()) {
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.push_back({number, key, Utf8ToCp437Unescaped(value)});
+    lines.push_back({number, key, Cp437Value(value, store)});
   }
   return lines;
 }
 
-std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
-                                   bool reserve_mode, CloneImage& image,
-                                   const std::vector<SettingLine>& lines,
-                                   std::vector<Refusal>* notes) {
+std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& def,
+                                bool reserve_mode, CloneImage& image,
+                                const std::vector<LineView>& lines, std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::vector<const SettingLine*> by_field(model.fields.size());  // the line setting each
-  for (const SettingLine& line : lines) {
+  std::vector<const LineView*> by_field(model.fields.size());  // the line setting each
+  for (const LineView& line : lines) {
     const int index = KeyIndex(model, line.key);
-    auto refuse = [&](std::string reason) {
-      refused.push_back({line.line, line.key, line.value, std::move(reason)});
-    };
     if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
-      refuse(why);
-    } else if (const SettingLine* earlier = by_field[index]) {
-      refuse("the key is set on line " + std::to_string(earlier->line) + " already");
+      refused.push_back(RefusalOf(line, std::move(why)));
+    } else if (const LineView* earlier = by_field[index]) {
+      refused.push_back(
+          RefusalOf(line, "the key is set on line " + std::to_string(earlier->line) + " already"));
     } else {
       by_field[index] = &line;
     }
@@ -145,7 +194,8 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   // follows it: the transmit sides are entered last, whatever the order of
   // the lines, so that "<-" follows the new receive value and an explicit
   // value keeps its own.
-  std::vector<std::pair<int, const SettingLine*>> pending;
+  std::vector<std::pair<int, const LineView*>> pending;
+  pending.reserve(lines.size());
   for (size_t i = 0; i < by_field.size(); ++i) {
     if (by_field[i]) pending.emplace_back(static_cast<int>(i), by_field[i]);
   }
@@ -154,7 +204,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   CloneImage work = image;
   struct Entered {
     int index;
-    const SettingLine* line;
+    const LineView* line;
     std::string shows;  // the value the field showed once entered
   };
   std::vector<Entered> entered;
@@ -165,17 +215,17 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   // what a pass refuses is entered again after the others, while that helps.
   std::vector<std::string> reasons;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    std::vector<std::pair<int, const SettingLine*>> failed;
+    std::vector<std::pair<int, const LineView*>> failed;
     reasons.clear();
     for (const auto& [index, line] : pending) {
-      const EntryResult r = EnterValue(model, def, work, index, line->value);
+      EntryResult r = EnterValue(model, def, work, index, line->value);
       if (r.accepted) {
-        entered.push_back({index, line, r.shows});
+        entered.push_back({index, line, std::move(r.shows)});
         changed = changed || r.changed;
-        if (!r.reason.empty()) noted.push_back({line->line, line->key, line->value, r.reason});
+        if (!r.reason.empty()) noted.push_back(RefusalOf(*line, std::move(r.reason)));
       } else {
         failed.emplace_back(index, line);
-        reasons.push_back(r.reason);
+        reasons.push_back(std::move(r.reason));
       }
     }
     const bool settled = failed.empty() || failed.size() == pending.size();
@@ -183,8 +233,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
     if (settled) break;
   }
   for (size_t i = 0; i < pending.size(); ++i) {
-    refused.push_back(
-        {pending[i].second->line, pending[i].second->key, pending[i].second->value, reasons[i]});
+    refused.push_back(RefusalOf(*pending[i].second, reasons[i]));
   }
   // What a later line changed again is entered once more, then it must hold.
   for (int pass = 0; changed && pass < 2; ++pass) {
@@ -195,8 +244,8 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
         EnterValue(model, def, work, e.index, e.line->value);
         e.shows = FieldValue(model, def, work, e.index);
       } else {
-        refused.push_back({e.line->line, e.line->key, e.line->value,
-                           "another line of the file changes it to \"" + Trim(now) + "\""});
+        refused.push_back(
+            RefusalOf(*e.line, "another line of the file changes it to \"" + Trim(now) + "\""));
       }
     }
   }
@@ -213,17 +262,43 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   return refused;
 }
 
+}  // namespace
+
+std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
+  std::vector<std::string> store;
+  std::vector<SettingLine> lines;
+  for (const LineView& line : ReadLines(text, store, refused)) {
+    lines.push_back({line.line, std::string(line.key), std::string(line.value)});
+  }
+  return lines;
+}
+
+std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition& def,
+                                   bool reserve_mode, CloneImage& image,
+                                   const std::vector<SettingLine>& lines,
+                                   std::vector<Refusal>* notes) {
+  std::vector<LineView> views;
+  views.reserve(lines.size());
+  for (const SettingLine& line : lines) views.push_back({line.line, line.key, line.value});
+  return ApplyLines(model, def, reserve_mode, image, views, notes);
+}
+
 std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
                                     bool reserve_mode, CloneImage& image, std::string_view text,
                                     std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  const std::vector<SettingLine> lines = ParseSettings(text, refused);
+  std::vector<std::string> store;
+  const std::vector<LineView> lines = ReadLines(text, store, refused);
   CloneImage work = image;
   std::vector<Refusal> noted;
-  const std::vector<Refusal> more = ApplySettings(model, def, reserve_mode, work, lines, &noted);
-  refused.insert(refused.end(), more.begin(), more.end());
-  std::stable_sort(refused.begin(), refused.end(),
-                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+  std::vector<Refusal> more = ApplyLines(model, def, reserve_mode, work, lines, &noted);
+  if (refused.empty()) {
+    refused = std::move(more);
+  } else {
+    refused.insert(refused.end(), more.begin(), more.end());
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+  }
   if (refused.empty()) {
     image = work;
     if (notes) notes->insert(notes->end(), noted.begin(), noted.end());
@@ -242,13 +317,30 @@ std::string RefusalText(std::string_view source, const Refusal& r, std::string_v
 Comparison CompareImages(const SettingsModel& model, const Definition& def, bool reserve_mode,
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
+  if (a.bytes == b.bytes) return c;
+  std::vector<bool> differs(kImageSize, false);
+  for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
+  // A field shows what its rule's bits hold: one whose bits agree shows
+  // the same in both, and a linked transmit side also reads its receive
+  // side's bits.
+  std::vector<std::pair<int, int>> bits;
+  const auto touched = [&](const SettingField& f) {
+    CoverField(def, f, bits);
+    return std::any_of(bits.begin(), bits.end(), [&](const std::pair<int, int>& bit) {
+      return bit.first >= 0 && bit.first < kImageSize && differs[bit.first];
+    });
+  };
+  const auto may_differ = [&](const SettingField& f) {
+    if (LinkedRole(f.role) != Role::kNone && f.partner < 0) return true;
+    return touched(f) || (f.partner >= 0 && touched(model.fields[f.partner]));
+  };
   std::vector<bool> explained(kImageSize, false);  // reached by a field listed
   std::vector<bool> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
-    if (!Offered(model.fields[i], reserve_mode)) continue;
+    if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({model.fields[i].key, CanonicalValue(model, def, a, index),
+    c.fields.push_back({std::string(model.fields[i].key), CanonicalValue(model, def, a, index),
                         CanonicalValue(model, def, b, index)});
     MarkReach(def, model.fields[i], explained);
     listed[i] = true;
@@ -260,7 +352,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
   }
   for (int at = 0; at < kImageSize; ++at) {
-    if (!explained[at] && a.bytes[at] != b.bytes[at]) ++c.unshown_bytes;
+    if (!explained[at] && differs[at]) ++c.unshown_bytes;
   }
   return c;
 }

@@ -277,6 +277,50 @@ TEST(SettingsText, CompareListsDifferingFieldsAndCountsTheBytesNoFieldShows) {
   EXPECT_EQ(c.unshown_bytes, 2);
 }
 
+// The comparison looks only at fields whose bits differ: over images with a
+// few bytes changed anywhere, it lists exactly the fields that show two values.
+TEST(SettingsText, CompareListsEveryFieldThatShowsTwoValues) {
+  // A split channel whose receive value moves onto its transmit value:
+  // the transmit side's own bytes stay, and it shows the link mark.
+  CloneImage split = SourceImage("data/lmrconfig.INI");
+  ASSERT_TRUE(
+      EnterValue(model, def, split, model.Find("channels.01.transmit-mhz"), "160.00000").changed);
+  CloneImage joined = split;
+  ASSERT_TRUE(
+      EnterValue(model, def, joined, model.Find("channels.01.receive-mhz"), "160.00000").changed);
+  ASSERT_EQ(FieldValue(model, def, joined, model.Find("channels.01.transmit-mhz")), "<-");
+  std::vector<std::pair<CloneImage, CloneImage>> pairs = {{split, joined}};
+
+  std::mt19937 random(23);
+  for (const char* name : kSourceImages) {
+    const CloneImage a = SourceImage(name);
+    for (int round = 0; round < 12; ++round) {
+      CloneImage b = a;
+      for (int n = 0; n < 1 + round % 4; ++n) {
+        b.bytes[random() % kImageSize] = static_cast<uint8_t>(random());
+      }
+      pairs.emplace_back(a, b);
+    }
+  }
+  for (size_t round = 0; round < pairs.size(); ++round) {
+    const auto& [a, b] = pairs[round];
+    const bool reserve = round % 2 == 1;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < model.fields.size(); ++i) {
+      if (model.fields[i].reserve_only && !reserve) continue;
+      const int index = static_cast<int>(i);
+      if (FieldValue(model, def, a, index) != FieldValue(model, def, b, index)) {
+        expected.emplace_back(model.fields[i].key);
+      }
+    }
+    std::vector<std::string> listed;
+    for (const FieldDifference& d : CompareImages(model, def, reserve, a, b).fields) {
+      listed.push_back(d.key);
+    }
+    EXPECT_EQ(listed, expected) << "pair " << round;
+  }
+}
+
 TEST(SettingsText, Utf8AtTheEdge) {
   EXPECT_EQ(FromUtf8("Stra\xC3\x9F"
                      "e \xE2\x94\x80"),
