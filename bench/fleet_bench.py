@@ -121,30 +121,65 @@ def measure(build_dir, count):
             sims, ports = start_sims(build_dir, count)
             trace = os.path.join(work, "strace.txt")
             try:
-                run_job(build_dir, work, ports, ["strace", "-f", "-c", "-o", trace])
+                run_job(build_dir, work, ports,
+                        ["strace", "-f", "-C", "-y", "-x", "-s", "8", "-o", trace])
             finally:
                 stop(sims)
-            counts = {}
-            for line in open(trace):
-                parts = line.split()
-                if len(parts) >= 5 and parts[-1] in ("poll", "read", "total", "fsync",
-                                                      "fdatasync", "pwrite64"):
-                    counts[parts[-1]] = int(parts[3])
-            ledger_bytes = os.path.getsize(os.path.join(work, "fleet.ledger"))
+            calls, ledger, backups = trace_figures(trace, work)
             received = count * (CYCLE_BYTES + IDENTITY_BYTES)
             print("          system calls %d for %d bytes received: %.3f a byte "
-                  "(poll %d, read %d)" % (counts.get("total", 0), received,
-                                          counts.get("total", 0) / received,
-                                          counts.get("poll", 0), counts.get("read", 0)),
+                  "(poll %d, read %d, kill %d)"
+                  % (calls.get("total", 0), received, calls.get("total", 0) / received,
+                     calls.get("poll", 0), calls.get("read", 0), calls.get("kill", 0)),
                   flush=True)
-            flushes = counts.get("fsync", 0) + counts.get("fdatasync", 0)
-            print("          ledger per radio: %.1f flushes (commits and checkpoints), "
-                  "%.1f page writes, %.0f bytes kept" % (flushes / count,
-                                                         counts.get("pwrite64", 0) / count,
-                                                         ledger_bytes / count), flush=True)
+            print("          ledger per radio: %.1f transactions, %.1f flushes, %.0f bytes written, "
+                  "%.0f bytes kept; backup files: %.1f flushes"
+                  % (ledger["commits"] / count, ledger["flushes"] / count,
+                     ledger["bytes"] / count,
+                     os.path.getsize(os.path.join(work, "fleet.ledger")) / count,
+                     backups / count), flush=True)
         return ratio_max, cpu
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+# One line of strace -f -y -x: the call, its descriptor's path, the rest.
+TRACED = re.compile(r"^\d+\s+(\w+)\((\d+)<([^>]*)>(.*)")
+
+
+def trace_figures(path, ledger_dir):
+    """From strace -f -C -y -x -s 8: every call counted; the ledger's
+    transactions (a frame of the write-ahead log that ends a commit has its
+    size in bytes 4-7 of its 24-byte header), bytes written and flushes (its
+    files' and its folder's fsync and fdatasync calls, checkpoints included);
+    and the flushes of the backup files and their folder."""
+    calls = {}
+    ledger = {"commits": 0, "flushes": 0, "bytes": 0}
+    backups = 0
+    for line in open(path):
+        parts = line.split()
+        # The summary's rows: % time, seconds, usecs/call, calls, [errors], name.
+        if len(parts) >= 5 and re.match(r"\s*\d+\.\d+\s", line) and parts[3].isdigit():
+            calls[parts[-1]] = int(parts[3])
+        m = TRACED.match(line)
+        if not m:
+            continue
+        call, where, rest = m.group(1), m.group(3), m.group(4)
+        in_ledger = re.search(r"\.ledger(-wal|-shm|-journal)?$", where) is not None
+        if call in ("fsync", "fdatasync"):
+            if in_ledger or where == ledger_dir:
+                ledger["flushes"] += 1
+            elif "/backups" in where:
+                backups += 1
+        elif call in ("pwrite64", "write") and in_ledger:
+            size = re.search(r'"(?:\.\.\.)?, (\d+)', rest)
+            if size:
+                ledger["bytes"] += int(size.group(1))
+            header = re.match(r', "((?:\\x[0-9a-f]{2}){8})"\.*, 24,', rest)
+            if where.endswith("-wal") and header:
+                commit = bytes.fromhex(header.group(1).replace("\\x", ""))[4:8]
+                ledger["commits"] += commit != b"\0\0\0\0"
+    return calls, ledger, backups
 
 
 def measure_benches(build_dir, place, benches=3, ports=16):

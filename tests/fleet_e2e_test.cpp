@@ -503,6 +503,8 @@ TEST_P(FleetLedgerFaultE2e, ALedgerThatFailsStopsTheJobBeforeTheNextRadio) {
   EXPECT_EQ(WaitChild(job), 1);
 
   EXPECT_NE(output.find(": A-01: " + std::string(c.result)), std::string::npos) << output;
+  // Done only as the ledger knows it.
+  EXPECT_NE(output.find("0 of 4 done, 1 failed"), std::string::npos) << output;
   std::vector<std::string> stops;
   for (const std::string& l : LinesOf(output)) {
     if (l.find("stopped before the next radio") != std::string::npos) stops.push_back(l);

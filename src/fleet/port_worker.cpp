@@ -107,7 +107,8 @@ struct Worker {
 
   // Backup, write and verify of the claimed unit, each step in the ledger
   // before it begins. The identities the radio may answer with afterwards
-  // go into known. True when ok.
+  // go into known. True when ok and so recorded: a unit the ledger does not
+  // know done is not counted done here either.
   bool Attempt(lmr::Attempt& attempt, Known& known) {
     size_t index = 0;
     while (plan.manifest.units[index].name != attempt.unit) ++index;
@@ -186,7 +187,7 @@ struct Worker {
       known.always = {Who(claimed)};
       if (attempt.phase >= RadioPhase::Write) known.always.insert(written);
     }
-    return ok;
+    return ok && err == 0;
   }
 
   // Asks again and again until the radio just handled is gone: no answer
