@@ -1,5 +1,6 @@
 #include "definition/definition.h"
 
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 
@@ -9,6 +10,20 @@
 namespace lmr {
 namespace {
 
+// The frame characters of the DOS code page as plain ASCII.
+void MapBoxes(std::string& text) {
+  static constexpr auto kMap = [] {
+    constexpr std::string_view kFrom =
+        "\xC9\xCB\xD1\xBB\xCC\xCE\xD8\xB9\xC8\xCA\xCF\xBC\xCD\xB3\xBA";
+    constexpr std::string_view kTo = "++++++++++++-||";
+    std::array<char, 256> map{};
+    for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(c);
+    for (size_t i = 0; i < kFrom.size(); ++i) map[static_cast<unsigned char>(kFrom[i])] = kTo[i];
+    return map;
+  }();
+  for (char& c : text) c = kMap[static_cast<unsigned char>(c)];
+}
+
 struct IntegerField {
   const char* name;
   int16_t* target;
@@ -16,7 +31,7 @@ struct IntegerField {
 };
 
 // Reads the integers of one record; faults name them "<record> <field><suffix>".
-void ReadIntegers(ItemReader& r, const std::string& record, const std::string& suffix,
+void ReadIntegers(ItemReader& r, ItemName::Part record, ItemName::Part suffix,
                   std::initializer_list<IntegerField> fields) {
   for (const IntegerField& f : fields) {
     const ItemName what(record, " ", f.name, suffix);
@@ -24,15 +39,15 @@ void ReadIntegers(ItemReader& r, const std::string& record, const std::string& s
   }
 }
 
-int16_t ReadIndexField(ItemReader& r, const std::string& record, const char* name,
-                       const std::string& suffix, int lo, int hi) {
+int16_t ReadIndexField(ItemReader& r, ItemName::Part record, const char* name,
+                       ItemName::Part suffix, int lo, int hi) {
   return ReadIndex(r, ItemName(record, " ", name, suffix), lo, hi);
 }
 
 void ReadMenu(ItemReader& r, int m, Menu& menu) {
-  const std::string of = " of menu " + std::to_string(m);
+  const ItemName::Part of(" of menu ", m);
   ReadIntegers(r, "MenuHeader", of, {{"Row", &menu.row}, {"Column", &menu.column}});
-  menu.title = ReadFixed(r, 8, "MenuHeader Title" + of);
+  menu.title = ReadFixed(r, 8, ItemName("MenuHeader Title", of));
   ReadIntegers(r, "MenuHeader", of,
                {{"ItemCount", &menu.item_count, true},
                 {"Width", &menu.width},
@@ -42,8 +57,8 @@ void ReadMenu(ItemReader& r, int m, Menu& menu) {
   menu.items.resize(static_cast<size_t>(menu.item_count));
   for (int i = 1; i <= menu.item_count; ++i) {
     MenuItem& item = menu.items[i - 1];
-    const std::string record = "MenuItem " + std::to_string(i);
-    item.label = ReadFixed(r, 13, record + " Label" + of);
+    const ItemName::Part record("MenuItem ", i);
+    item.label = ReadFixed(r, 13, ItemName(record, " Label", of));
     ReadIntegers(r, record, of,
                  {{"HotkeyOffset", &item.hotkey_offset},
                   {"LabelWidth", &item.label_width},
@@ -53,7 +68,7 @@ void ReadMenu(ItemReader& r, int m, Menu& menu) {
 }
 
 void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
-  const std::string of = " of screen " + std::to_string(s);
+  const ItemName::Part of(" of screen ", s);
   ScreenHeader& h = screen.header;
   ReadIntegers(r, "ScreenHeader", of,
                {{"Reserved1", &h.reserved1},
@@ -81,13 +96,14 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
                 {"ViewWidth", &h.view_width},
                 {"ViewHeight", &h.view_height}});
   for (int i = 1; i <= h.line_count; ++i) {
-    std::string line = ReadString(r, "ScreenLine " + std::to_string(i) + of);
-    screen.lines.push_back(rich_display ? line : MapBoxCharacters(line));
+    std::string line = ReadString(r, ItemName({"ScreenLine ", i}, of));
+    if (!rich_display) MapBoxes(line);
+    screen.lines.push_back(std::move(line));
   }
   screen.fields.resize(static_cast<size_t>(h.field_count));
   for (int i = 1; i <= h.field_count; ++i) {
     ScreenField& f = screen.fields[i - 1];
-    ReadIntegers(r, "ScreenField " + std::to_string(i), of,
+    ReadIntegers(r, {"ScreenField ", i}, of,
                  {{"Column", &f.column},
                   {"Width", &f.width},
                   {"ScrollLeft", &f.scroll_left},
@@ -97,7 +113,7 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
   screen.pages.resize(static_cast<size_t>(h.page_count));
   for (int i = 1; i <= h.page_count; ++i) {
     PrintPage& p = screen.pages[i - 1];
-    ReadIntegers(r, "PrintPage " + std::to_string(i), of,
+    ReadIntegers(r, {"PrintPage ", i}, of,
                  {{"FirstColumn", &p.first_column},
                   {"FirstWidth", &p.first_width},
                   {"SecondColumn", &p.second_column},
@@ -113,9 +129,8 @@ FieldGrid ReadGrid(ItemReader& r, int s, const ScreenHeader& h) {
   grid.cells.reserve(static_cast<size_t>(grid.rows * grid.cols));
   for (int row = 1; row <= grid.rows; ++row) {
     for (int col = 1; col <= grid.cols; ++col) {
-      grid.cells.push_back(ReadInteger(r, "FieldGrid " + std::to_string(s) + " row " +
-                                              std::to_string(row) + " column " +
-                                              std::to_string(col)));
+      grid.cells.push_back(
+          ReadInteger(r, ItemName({"FieldGrid ", s}, {" row ", row}, {" column ", col})));
     }
   }
   return grid;
@@ -130,13 +145,8 @@ std::string TwoDigits(int n) {
 }  // namespace
 
 std::string MapBoxCharacters(std::string_view text) {
-  constexpr std::string_view kFrom = "\xC9\xCB\xD1\xBB\xCC\xCE\xD8\xB9\xC8\xCA\xCF\xBC\xCD\xB3\xBA";
-  constexpr std::string_view kTo = "++++++++++++-||";
   std::string out(text);
-  for (char& c : out) {
-    size_t i = kFrom.find(c);
-    if (i != std::string_view::npos) c = kTo[i];
-  }
+  MapBoxes(out);
   return out;
 }
 
@@ -148,23 +158,23 @@ Definition ParseDefinition(std::string_view text, std::string_view file_name, bo
   def.radio_type = ReadFixed(r, 1, "RadioType")[0];
   def.status_title = ReadString(r, "StatusTitle");
   do {
-    def.banner.push_back(
-        ReadLineItem(r, "BannerText line " + std::to_string(def.banner.size() + 1)));
+    def.banner.push_back(ReadLineItem(
+        r, ItemName({"BannerText line ", static_cast<int>(def.banner.size()) + 1}, {})));
   } while (!def.banner.back().empty());
   for (int m = 1; m <= kMenuCount; ++m) ReadMenu(r, m, def.menus[m]);
   for (int s = 1; s <= kScreenCount; ++s) ReadScreen(r, s, rich_display, def.screens[s]);
   def.field_table.grid5 = ReadGrid(r, 5, def.screens[5].header);
   def.field_table.grid6 = ReadGrid(r, 6, def.screens[6].header);
   for (int k = 1; k <= kMenuCount; ++k) {
-    def.key_maps[k] = ReadString(r, "MenuKeyMap " + std::to_string(k));
+    def.key_maps[k] = ReadString(r, ItemName({"MenuKeyMap ", k}, {}));
   }
   for (int k = 1; k <= kSheetLineCount; ++k) {
-    std::string line = ReadString(r, "SheetLine " + std::to_string(k));
-    def.sheet_lines[k] = rich_display ? line : MapBoxCharacters(line);
+    def.sheet_lines[k] = ReadString(r, ItemName({"SheetLine ", k}, {}));
+    if (!rich_display) MapBoxes(def.sheet_lines[k]);
   }
   for (int k = 1; k <= kFieldKinds; ++k) {
     ImageField& f = def.field_table.fields[k];
-    ReadIntegers(r, "ImageField " + std::to_string(k), "",
+    ReadIntegers(r, {"ImageField ", k}, "",
                  {{"Address", &f.address},
                   {"Length", &f.length},
                   {"BitA", &f.bit_a},
@@ -172,7 +182,7 @@ Definition ParseDefinition(std::string_view text, std::string_view file_name, bo
                   {"BitC", &f.bit_c}});
   }
   for (int k = 1; k <= kMessageCount; ++k) {
-    def.messages[k] = ReadFixed(r, kMessageWidth, "ErrorMessage " + std::to_string(k));
+    def.messages[k] = ReadFixed(r, kMessageWidth, ItemName({"ErrorMessage ", k}, {}));
   }
   return def;
 }

@@ -86,7 +86,10 @@ std::string Found(std::string_view token) {
 
 std::string ItemName::Text() const {
   std::string text;
-  for (std::string_view part : parts_) text += part;
+  for (const Part& part : parts_) {
+    text += part.text;
+    if (part.numbered) text += std::to_string(part.number);
+  }
   return text;
 }
 
@@ -113,24 +116,30 @@ std::string ShownToken(std::string_view token) {
 
 int16_t ReadInteger(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
-  size_t start = r.pos;
-  while (!AtItemEnd(r, true)) ++r.pos;
-  std::string_view token = r.text.substr(start, r.pos - start);
-  std::string_view digits = token;
-  bool negative = !digits.empty() && digits[0] == '-';
-  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-  if (digits.empty() ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    Fault(r, start, "expected an integer for " + what.Text() + Found(token));
-  }
+  const std::string_view t = r.text;
+  const size_t start = r.pos;
+  size_t i = start;
+  const bool negative = t[i] == '-';
+  if (t[i] == '-' || t[i] == '+') ++i;
+  const size_t digits = i;
   int32_t value = 0;
-  for (char c : digits) {
-    value = value * 10 + (c - '0');
-    if (value > 32768) break;
+  for (; i < t.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    // Past the range the value only has to stay past it.
+    if (value <= 32768) value = value * 10 + static_cast<int32_t>(digit);
+  }
+  r.pos = i;
+  if (i == digits || !AtItemEnd(r, true)) {
+    while (!AtItemEnd(r, true)) ++r.pos;
+    Fault(r, start,
+          "expected an integer for " + what.Text() + Found(t.substr(start, r.pos - start)));
   }
   if (negative) value = -value;
   if (value < INT16_MIN || value > INT16_MAX) {
-    Fault(r, start, "expected an integer from -32768 to 32767 for " + what.Text() + Found(token));
+    Fault(r, start,
+          "expected an integer from -32768 to 32767 for " + what.Text() +
+              Found(t.substr(start, r.pos - start)));
   }
   SkipSeparator(r);
   return static_cast<int16_t>(value);

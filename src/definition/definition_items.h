@@ -11,18 +11,30 @@
 
 namespace lmr {
 
+// One part of an item's name: a text, followed by a number when it has one.
+struct ItemNamePart {
+  ItemNamePart() = default;
+  ItemNamePart(const char* t) : text(t) {}
+  ItemNamePart(std::string_view t) : text(t) {}
+  ItemNamePart(std::string_view t, int n) : text(t), number(n), numbered(true) {}
+  std::string_view text;
+  int number = 0;
+  bool numbered = false;
+};
+
 // The name of an item for its faults ("ScreenField 2 Width of screen 1"):
-// its parts, joined only when a fault names it. The parts must outlive it.
+// up to four parts, each a text and maybe a number, joined only when a fault
+// names it. The texts must outlive it.
 class ItemName {
  public:
-  ItemName(const std::string& name) : parts_{name} {}  // a whole name
-  ItemName(const char* name) : parts_{name} {}         // a whole name
-  ItemName(std::string_view a, std::string_view b, std::string_view c, std::string_view d)
-      : parts_{a, b, c, d} {}
+  using Part = ItemNamePart;
+  ItemName(const std::string& name) : parts_{Part(name)} {}  // a whole name
+  ItemName(const char* name) : parts_{Part(name)} {}         // a whole name
+  ItemName(Part a, Part b, Part c = {}, Part d = {}) : parts_{a, b, c, d} {}
   std::string Text() const;
 
  private:
-  std::string_view parts_[4];
+  Part parts_[4];
 };
 
 struct ItemReader {
