@@ -77,9 +77,10 @@ std::string CloneFileText(const CloneImage& image, std::string_view model_code,
   if (!comment.empty()) text.append("#").append(comment).append("\r\n");
   int address = 0;
   do {
-    std::string where =
-        BytesToHex(std::string{static_cast<char>(address >> 8), static_cast<char>(address & 0xFF)});
-    text.append(where).append("10").append(BytesToHex(ReadBytes(image, address, kLineBytes)));
+    const char where[2] = {static_cast<char>(address >> 8), static_cast<char>(address & 0xFF)};
+    AppendHex(text, std::string_view(where, 2));
+    text.append("10");
+    AppendHex(text, ViewBytes(image, address, kLineBytes));
     text.append("\r\n");
   } while (NextLineAddress(address));
   return text;

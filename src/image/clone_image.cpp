@@ -23,11 +23,15 @@ void SetImageStart(CloneImage& image, int start) {
 }
 
 std::string ReadBytes(const CloneImage& image, int address, int count) {
+  return std::string(ViewBytes(image, address, count));
+}
+
+std::string_view ViewBytes(const CloneImage& image, int address, int count) {
   int index = address - image.start;
-  if (count <= 0 || index < 0 || index >= kImageSize) return "";
+  if (count <= 0 || index < 0 || index >= kImageSize) return {};
   int n = std::min(count, kImageSize - index);
-  return std::string(reinterpret_cast<const char*>(image.bytes.data()) + index,
-                     static_cast<size_t>(n));
+  return std::string_view(reinterpret_cast<const char*>(image.bytes.data()) + index,
+                          static_cast<size_t>(n));
 }
 
 int ReadByte(const CloneImage& image, int address) {

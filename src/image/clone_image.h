@@ -29,6 +29,8 @@ struct CloneImage {
 
 void SetImageStart(CloneImage& image, int start);
 std::string ReadBytes(const CloneImage& image, int address, int count);
+// The same bytes in place; valid while the image is.
+std::string_view ViewBytes(const CloneImage& image, int address, int count);
 void WriteBytes(CloneImage& image, int address, std::string_view bytes);
 // One byte (0 outside the image) and a one-byte write.
 int ReadByte(const CloneImage& image, int address);

@@ -97,26 +97,32 @@ std::string ToUpper(std::string_view text) {
 
 std::string BytesToHex(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 0x0F];
-  }
+  AppendHex(out, bytes);
   return out;
 }
 
+void AppendHex(std::string& out, std::string_view bytes) {
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* hex = out.data() + at;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    *hex++ = kHexDigits[b >> 4];
+    *hex++ = kHexDigits[b & 0x0F];
+  }
+}
+
 std::string HexToBytes(std::string_view text) {
-  std::string out;
+  std::string out(text.size() / 2, '\0');
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     int value = 0;
-    for (char c : text.substr(i, 2)) {
-      if (c == ' ') continue;
-      int digit = HexDigitValue(c);
+    for (size_t k = i; k < i + 2; ++k) {
+      if (text[k] == ' ') continue;
+      int digit = HexDigitValue(text[k]);
       if (digit < 0) break;
       value = value * 16 + digit;
     }
-    out += static_cast<char>(value);
+    out[i / 2] = static_cast<char>(value);
   }
   return out;
 }

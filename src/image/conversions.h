@@ -20,6 +20,7 @@ std::string ToUpper(std::string_view text);
 
 // Bytes and digits.
 std::string BytesToHex(std::string_view bytes);
+void AppendHex(std::string& out, std::string_view bytes);
 std::string HexToBytes(std::string_view text);
 // Two's complement by digit count: 1-4 digits 16-bit, 5-8 digits 32-bit.
 int32_t HexValue(std::string_view digits);
