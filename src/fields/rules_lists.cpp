@@ -88,7 +88,7 @@ std::string ListFacts(const FieldKind& k, const ResolvedField&, char radio_type)
 // ---- Bit-coded lists ------------------------------------------------------------
 
 std::string ItemShown(const FieldAt& at, int code) {
-  return at.Left(Item(at.List(), code + 1, at.kind.item_width));
+  return at.Left(ItemView(at.List(), code + 1, at.kind.item_width));
 }
 
 std::string BitListText(const FieldAt& at) {

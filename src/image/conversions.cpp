@@ -53,8 +53,9 @@ int IndexOf(int position, size_t width) {
 
 std::string PadRight(int width, std::string_view text) {
   if (width <= 0) return "";
-  std::string out(text.substr(0, static_cast<size_t>(width)));
-  out.resize(static_cast<size_t>(width), ' ');
+  std::string out(static_cast<size_t>(width), ' ');
+  const std::string_view kept = text.substr(0, out.size());
+  std::copy(kept.begin(), kept.end(), out.begin());
   return out;
 }
 
@@ -156,10 +157,14 @@ bool AllCharsIn(std::string_view text, std::string_view set) {
 }
 
 std::string Item(std::string_view list, int n, int width) {
-  if (n < 1 || width <= 0) return "";
+  return std::string(ItemView(list, n, width));
+}
+
+std::string_view ItemView(std::string_view list, int n, int width) {
+  if (n < 1 || width <= 0) return {};
   size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
-  if (start >= list.size()) return "";
-  return std::string(list.substr(start, static_cast<size_t>(width)));
+  if (start >= list.size()) return {};
+  return list.substr(start, static_cast<size_t>(width));
 }
 
 int FindItem(std::string_view list, std::string_view item) {

@@ -31,6 +31,8 @@ bool AllCharsIn(std::string_view text, std::string_view set);
 
 // Fixed-width lists.
 std::string Item(std::string_view list, int n, int width);
+// The same item in place in list.
+std::string_view ItemView(std::string_view list, int n, int width);
 int FindItem(std::string_view list, std::string_view item);
 int ItemIndex(std::string_view list, std::string_view item);
 int FindItemTrimmed(std::string_view list, std::string_view item);
