@@ -28,9 +28,29 @@ int LineOf(std::string_view text, size_t at) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-[[noreturn]] void Fault(const ItemReader& r, size_t at, const std::string& message) {
-  throw DefinitionFault(std::string(r.file_name) + ":" + std::to_string(LineOf(r.text, at)) + ": " +
-                        message);
+// Throws "<file>:<line>: <lead><what><tail>"; kept out of the readers' way.
+[[noreturn, gnu::cold, gnu::noinline]] void Fault(const ItemReader& r, size_t at,
+                                                  std::string_view lead, const ItemName& what,
+                                                  std::string_view tail = {}) {
+  std::string message(r.file_name);
+  message += ':';
+  message += std::to_string(LineOf(r.text, at));
+  message += ": ";
+  message += lead;
+  message += what.Text();
+  message += tail;
+  throw DefinitionFault(message);
+}
+
+std::string Found(std::string_view token) {
+  return ", found \"" + ShownToken(token) + "\"";
+}
+
+// A fault that shows the token found.
+[[noreturn, gnu::cold, gnu::noinline]] void FaultFound(const ItemReader& r, size_t at,
+                                                       std::string_view lead, const ItemName& what,
+                                                       std::string_view token) {
+  Fault(r, at, lead, what, Found(token));
 }
 
 void SkipBlanksAndLineEnds(ItemReader& r) {
@@ -61,25 +81,21 @@ constexpr size_t kShownTokenBytes = 32;
 // A text editor's UTF-8 mark at the start would become part of the first item.
 void CheckStart(const ItemReader& r, const ItemName& what) {
   if (r.pos == 0 && r.text.starts_with(kByteOrderMark)) {
-    Fault(r, 0, "a UTF-8 byte-order mark before " + what.Text() + "; save the file without it");
+    Fault(r, 0, "a UTF-8 byte-order mark before ", what, "; save the file without it");
   }
 }
 
 void StartItem(ItemReader& r, const ItemName& what) {
   CheckStart(r, what);
   SkipBlanksAndLineEnds(r);
-  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what.Text());
+  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before ", what);
 }
 
 // A text item never holds a NUL byte; value was read from text at start.
 void CheckNoNul(const ItemReader& r, size_t start, std::string_view value, const ItemName& what) {
   if (size_t nul = value.find('\0'); nul != std::string_view::npos) {
-    Fault(r, start + nul, "a NUL byte in " + what.Text());
+    Fault(r, start + nul, "a NUL byte in ", what);
   }
-}
-
-std::string Found(std::string_view token) {
-  return ", found \"" + ShownToken(token) + "\"";
 }
 
 }  // namespace
@@ -132,14 +148,12 @@ int16_t ReadInteger(ItemReader& r, const ItemName& what) {
   r.pos = i;
   if (i == digits || !AtItemEnd(r, true)) {
     while (!AtItemEnd(r, true)) ++r.pos;
-    Fault(r, start,
-          "expected an integer for " + what.Text() + Found(t.substr(start, r.pos - start)));
+    FaultFound(r, start, "expected an integer for ", what, t.substr(start, r.pos - start));
   }
   if (negative) value = -value;
   if (value < INT16_MIN || value > INT16_MAX) {
-    Fault(r, start,
-          "expected an integer from -32768 to 32767 for " + what.Text() +
-              Found(t.substr(start, r.pos - start)));
+    FaultFound(r, start, "expected an integer from -32768 to 32767 for ", what,
+               t.substr(start, r.pos - start));
   }
   SkipSeparator(r);
   return static_cast<int16_t>(value);
@@ -150,8 +164,7 @@ int16_t ReadCount(ItemReader& r, const ItemName& what) {
   size_t start = r.pos;
   int16_t value = ReadInteger(r, what);
   if (value < 1) {
-    Fault(r, start,
-          "expected a count of at least 1 for " + what.Text() + Found(std::to_string(value)));
+    FaultFound(r, start, "expected a count of at least 1 for ", what, std::to_string(value));
   }
   return value;
 }
@@ -161,9 +174,10 @@ int16_t ReadIndex(ItemReader& r, const ItemName& what, int lo, int hi) {
   size_t start = r.pos;
   int16_t value = ReadInteger(r, what);
   if (value < lo || value > hi) {
-    Fault(r, start,
-          "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + " for " +
-              what.Text() + Found(std::to_string(value)));
+    FaultFound(
+        r, start,
+        "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + " for ",
+        what, std::to_string(value));
   }
   return value;
 }
@@ -174,7 +188,7 @@ std::string ReadString(ItemReader& r, const ItemName& what) {
   if (r.text[r.pos] == '"') {
     size_t close = r.text.find('"', r.pos + 1);
     if (close == std::string_view::npos) {
-      Fault(r, r.pos, "expected a closing double quote for " + what.Text());
+      Fault(r, r.pos, "expected a closing double quote for ", what);
     }
     value = r.text.substr(r.pos + 1, close - r.pos - 1);
     CheckNoNul(r, r.pos + 1, value, what);
@@ -197,7 +211,7 @@ std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
 }
 
 std::string ReadLineItem(ItemReader& r, const ItemName& what) {
-  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before " + what.Text());
+  if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before ", what);
   CheckStart(r, what);
   size_t start = r.pos;
   while (r.pos < r.text.size() && LineEndLength(r) == 0) ++r.pos;
