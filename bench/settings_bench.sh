@@ -5,7 +5,9 @@
 # default image), "--import" of an example's export (seven channels and the
 # radio name change each run), "--export" and "--diff" of the two examples.
 # Fails when a command takes more than LIMIT (default 1.3) times the floor;
-# then prints the peak resident memory of one run each.
+# then prints the peak resident memory of one run each and, where valgrind
+# is installed, the instructions of one run each, which the machine's load
+# does not change.
 # Usage: bench/settings_bench.sh [RELEASE_BUILD_DIR]   (default build-settings-rel)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,12 +32,13 @@ echo "default image export: $(wc -l < default.txt) lines"
 
 # The example's import changes target.cln; the odd runs take it back to the
 # default image, so every run changes the same fields.
+status=0
 "$work/spawn_timer" "$runs" "$limit" \
   "floor|$prog --version" "--import (default)|$prog --import default.txt default.cln" \
   "floor|$prog --version" "--diff A B|$prog --diff $a $b" \
   "floor|$prog --version" "--export|$prog --export $a" \
   "floor|$prog --version" "--import (example)|$prog --import example.txt target.cln" \
-  "floor|$prog --version" "--import (back)|$prog --import default.txt target.cln"
+  "floor|$prog --version" "--import (back)|$prog --import default.txt target.cln" || status=$?
 
 peak() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p'
@@ -43,3 +46,15 @@ peak() {
 cp "$src/data/lmrconfig.INI" target.cln
 echo "peak memory (kB): version $(peak "$prog" --version), export $(peak "$prog" --export)," \
   "import $(peak "$prog" --import example.txt target.cln), diff $(peak "$prog" --diff "$a" "$b")"
+
+if command -v valgrind >/dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      sed -n 's/.*Collected : //p'
+  }
+  cp "$src/data/lmrconfig.INI" default.cln
+  echo "instructions: version $(instructions "$prog" --version)," \
+    "import (default) $(instructions "$prog" --import default.txt default.cln)," \
+    "diff $(instructions "$prog" --diff "$a" "$b"), export $(instructions "$prog" --export "$a")"
+fi
+exit $status

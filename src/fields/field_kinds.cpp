@@ -235,6 +235,13 @@ void AppendCoveredBits(const ResolvedField& f, int record, BitList& bits) {
   RowOf(k.rule).cover(f, k, record, bits);
 }
 
+void AppendShownBits(const ResolvedField& f, int record, BitList& bits) {
+  const FieldKind& k = KindOf(f.kind);
+  const RuleRow& row = RowOf(k.rule);
+  row.cover(f, k, record, bits);
+  if (row.reads) row.reads(f, k, record, bits);
+}
+
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {
   BitList bits;
   AppendCoveredBits(f, record, bits);

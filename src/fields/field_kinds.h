@@ -175,6 +175,11 @@ std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& field, int rec
 // repeated (for a look at many fields with one buffer).
 void AppendCoveredBits(const ResolvedField& field, int record,
                        std::vector<std::pair<int, int>>& bits);
+// Those and the bits the field's shown text depends on beyond them (the
+// group digit a code shows as "*"), appended likewise: two images that
+// agree on them show the field alike.
+void AppendShownBits(const ResolvedField& field, int record,
+                     std::vector<std::pair<int, int>>& bits);
 
 // The addresses of those bits, each once, in order.
 std::vector<int> CoveredAddresses(const ResolvedField& field, int record);

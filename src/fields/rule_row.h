@@ -53,6 +53,10 @@ struct RuleRow {
   // What a value of the field may be: range or length, step, list size.
   std::string (*facts)(const FieldKind& kind, const ResolvedField& field,
                        char radio_type) = nullptr;
+  // Adds the bits the shown text depends on beyond those it covers (a
+  // setting of the radio's that many fields show); nullptr: none.
+  void (*reads)(const ResolvedField& field, const FieldKind& kind, int record,
+                BitList& bits) = nullptr;
 };
 
 // The rows of each group of rules.

@@ -212,6 +212,11 @@ void CoverCode(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
   CoverRange(bits, f.address + 3, 4, 7);
 }
 
+// A code shows the group digit as "*": the digit's nibble is shown by every code.
+void ReadsGroupDigit(const ResolvedField&, const FieldKind&, int, BitList& bits) {
+  CoverRange(bits, kGroupDigitAddress, 4, 7);
+}
+
 std::string CodeFacts(const FieldKind&, const ResolvedField&, char) {
   return "up to 7 digits 0-9, A-E; * is the group digit";
 }
@@ -220,7 +225,7 @@ constexpr RuleRow kRows[] = {
     {Rule::kFrequency, FrequencyText, ParseFrequency, CoverFrequency, nullptr, FrequencyFacts},
     {Rule::kTone, ToneShown, ParseTone, CoverTone, nullptr, ToneFacts},
     {Rule::kOffset, OffsetShown, ParseOffset, CoverWholeField, nullptr, OffsetFacts},
-    {Rule::kCode, CodeShown, ParseCode, CoverCode, nullptr, CodeFacts},
+    {Rule::kCode, CodeShown, ParseCode, CoverCode, nullptr, CodeFacts, ReadsGroupDigit},
 };
 
 }  // namespace

@@ -178,6 +178,8 @@ int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
   }
   file.max_bytes = cap.bytes;
   file.too_large = cap.too_large;
+  // The whole file in one block, and a byte to see its end.
+  if (S_ISREG(st.st_mode)) file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
   return kErrNone;
 }
 

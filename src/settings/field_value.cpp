@@ -73,7 +73,8 @@ std::string FieldValue(const SettingsModel& model, const Definition& def, const 
                        int index) {
   const SettingField& f = model.fields[index];
   std::string shown = ShownText(def, image, f);
-  return IsLinkMark(f, shown) ? std::string(kLinkMark) : shown;
+  if (IsLinkMark(f, shown)) return std::string(kLinkMark);
+  return shown;
 }
 
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,

@@ -167,6 +167,11 @@ void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& sp
     if (headings[f].empty()) headings[f] = std::to_string(f + 1);
   }
 
+  // The parts of each key around its label: "title." and ".heading".
+  const std::string prefix = title + '.';
+  std::vector<std::string> suffixes(fields);
+  for (int f = 0; f < fields; ++f) suffixes[f] = '.' + headings[f];
+
   // The fields before each one under the same heading: only those can
   // repeat its name.
   std::vector<std::vector<int>> same_heading(fields);
@@ -211,11 +216,9 @@ void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& sp
                                          [&](int g) { return keyed[g] && labels[g] == labels[f]; });
       keyed[f] = true;
       const size_t start = text.size();
-      text += title;
-      text += '.';
+      text += prefix;
       text += labels[f];
-      text += '.';
-      text += headings[f];
+      text += suffixes[f];
       if (repeats > 0) text += "-" + std::to_string(repeats + 1);
       spans.push_back({start, text.size() - start});
       SettingField s;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
@@ -20,19 +21,15 @@ bool Offered(const SettingField& f, bool reserve_mode) {
   return reserve_mode || !f.reserve_only;
 }
 
-// The bits the field's rule covers, into bits.
-void CoverField(const Definition& def, const SettingField& f,
-                std::vector<std::pair<int, int>>& bits) {
+ResolvedField ResolvedOf(const Definition& def, const SettingField& f) {
   const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
-  bits.clear();
-  AppendCoveredBits(ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record,
-                    bits);
+  return ResolveField(def.field_table, f.code, field.field_kind, f.record);
 }
 
 // Marks the bytes the field reaches.
 void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
   std::vector<std::pair<int, int>> bits;
-  CoverField(def, f, bits);
+  AppendCoveredBits(ResolvedOf(def, f), f.record, bits);
   for (const auto& [a, bit] : bits) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
   }
@@ -137,21 +134,20 @@ Refusal RefusalOf(const LineView& line, std::string reason) {
 
 // The code page 437 value of the UTF-8 text: the text itself when it is
 // ASCII without escapes, otherwise converted into store.
-std::string_view Cp437Value(std::string_view text, std::vector<std::string>& store) {
+std::string_view Cp437Value(std::string_view text, std::deque<std::string>& store) {
   const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; };
   if (std::all_of(text.begin(), text.end(), plain)) return text;
   store.push_back(Utf8ToCp437Unescaped(text));
   return store.back();
 }
 
-// The lines of text; store holds the values that are not views of it and
-// must be reserved for a value per line, so that none moves.
-std::vector<LineView> ReadLines(std::string_view text, std::vector<std::string>& store,
+// The lines of text; store holds the values that are not views of it (a
+// deque: none moves as it grows).
+std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& store,
                                 std::vector<Refusal>& refused) {
   const std::vector<std::string_view> raw_lines = SplitLines(StripBom(text));
   std::vector<LineView> lines;
   lines.reserve(raw_lines.size());
-  store.reserve(raw_lines.size());
   int number = 0;
   for (std::string_view raw : raw_lines) {
     ++number;
@@ -265,7 +261,7 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
 }  // namespace
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
-  std::vector<std::string> store;
+  std::deque<std::string> store;
   std::vector<SettingLine> lines;
   for (const LineView& line : ReadLines(text, store, refused)) {
     lines.push_back({line.line, std::string(line.key), std::string(line.value)});
@@ -287,7 +283,7 @@ std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition
                                     bool reserve_mode, CloneImage& image, std::string_view text,
                                     std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::vector<std::string> store;
+  std::deque<std::string> store;
   const std::vector<LineView> lines = ReadLines(text, store, refused);
   CloneImage work = image;
   std::vector<Refusal> noted;
@@ -320,12 +316,13 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
   if (a.bytes == b.bytes) return c;
   std::vector<bool> differs(kImageSize, false);
   for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
-  // A field shows what its rule's bits hold: one whose bits agree shows
-  // the same in both, and a linked transmit side also reads its receive
-  // side's bits.
+  // A field shows what the bits its shown text depends on hold: one whose
+  // bits agree shows the same in both, and a linked transmit side also
+  // reads its receive side's bits.
   std::vector<std::pair<int, int>> bits;
   const auto touched = [&](const SettingField& f) {
-    CoverField(def, f, bits);
+    bits.clear();
+    AppendShownBits(ResolvedOf(def, f), f.record, bits);
     return std::any_of(bits.begin(), bits.end(), [&](const std::pair<int, int>& bit) {
       return bit.first >= 0 && bit.first < kImageSize && differs[bit.first];
     });

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "image/conversions.h"
+#include "image/tone.h"
 #include "screen/codes.h"
 #include "settings/field_value.h"
 #include "settings/settings_test_fixture.h"
@@ -289,7 +290,13 @@ TEST(SettingsText, CompareListsEveryFieldThatShowsTwoValues) {
   ASSERT_TRUE(
       EnterValue(model, def, joined, model.Find("channels.01.receive-mhz"), "160.00000").changed);
   ASSERT_EQ(FieldValue(model, def, joined, model.Find("channels.01.transmit-mhz")), "<-");
-  std::vector<std::pair<CloneImage, CloneImage>> pairs = {{split, joined}};
+  // The group digit changes how every code with that digit shows.
+  const CloneImage plain = SourceImage("data/lmrconfig.INI");
+  CloneImage group = plain;
+  WriteByte(group, kGroupDigitAddress, (ReadByte(group, kGroupDigitAddress) & 0x0F) | 0x30);
+  ASSERT_NE(FieldValue(model, def, group, model.Find("code-table.03.code")),
+            FieldValue(model, def, plain, model.Find("code-table.03.code")));
+  std::vector<std::pair<CloneImage, CloneImage>> pairs = {{split, joined}, {plain, group}};
 
   std::mt19937 random(23);
   for (const char* name : kSourceImages) {
