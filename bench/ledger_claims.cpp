@@ -1,7 +1,8 @@
 // The claim round trip of a ledger store under a job's load: BENCHES ledger
 // connections (one per bench), PORTS threads on each, every thread claiming
 // a unit, recording its phases 10 ms apart and its outcome, until all units
-// are done.
+// are done; a thread that finds every unit left in hand asks again a second
+// later, as a job's port does.
 //
 //     ledger_claims PLACE [BENCHES PORTS UNITS]
 //
@@ -24,6 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kInHandRetry = std::chrono::milliseconds(1000);  // as a job's port waits
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -88,12 +90,13 @@ int main(int argc, char** argv) {
           if (err == 0 && result == lmr::ClaimResult::Claimed) {
             for (lmr::RadioPhase phase :
                  {lmr::RadioPhase::Backup, lmr::RadioPhase::Write, lmr::RadioPhase::Verify}) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
               if (err == 0) err = ledger.RecordPhase(attempt.id, phase, "", "", error);
             }
             if (err == 0)
               err = ledger.RecordOutcome(attempt.id, lmr::Outcome::Ok, "", request.now, error);
           }
-          std::lock_guard lock(mutex);
+          std::unique_lock lock(mutex);
           if (err != 0) {
             failure = error;
             return;
@@ -102,7 +105,12 @@ int main(int argc, char** argv) {
           if (result == lmr::ClaimResult::Claimed) {
             round_trips.push_back(ms);
             ++claimed[attempt.unit];
+            continue;
           }
+          // Every unit left is in hand: the job's port asks again after a
+          // pause, or the ones asking would starve those recording.
+          lock.unlock();
+          std::this_thread::sleep_for(kInHandRetry);
         }
       });
     }

@@ -530,10 +530,12 @@ TEST_P(FleetLedgerFaultE2e, ALedgerThatFailsStopsTheJobBeforeTheNextRadio) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, FleetLedgerFaultE2e,
-    ::testing::Values(LedgerFaultCase{"before_the_send", ": A-01: backup",
-                                      "backup failed: the ledger failed; nothing was sent", false},
-                      LedgerFaultCase{"after_the_send", ": A-01: verifying",
-                                      "ok (not recorded: the ledger failed)", true}),
+    ::testing::Values(
+        LedgerFaultCase{"before_the_send", ": A-01: backup",
+                        "backup failed: the ledger cannot record the send; nothing was sent",
+                        false},
+        LedgerFaultCase{"after_the_send", ": A-01: verifying",
+                        "ok (not recorded: the ledger failed)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a job reads and writes is the file it names: never a case twin, never

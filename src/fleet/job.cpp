@@ -142,6 +142,7 @@ bool TakeUnit(FleetJob& job, size_t port, const std::string& identity, Attempt& 
 }
 
 void FinishUnit(FleetJob& job, const std::string& unit, bool ok) {
+  bool wake = false;
   {
     std::lock_guard lock(job.mutex);
     --job.under_way;
@@ -149,8 +150,12 @@ void FinishUnit(FleetJob& job, const std::string& unit, bool ok) {
       if (job.plan.manifest.units[i].name != unit || job.units[i] == UnitProgress::Done) continue;
       job.units[i] = ok ? UnitProgress::Done : UnitProgress::Failed;
     }
+    job.dirty = true;
+    // Only a unit back to do, or the last one done, is news to the ports
+    // waiting; the display looks four times a second anyway.
+    wake = !ok || EveryUnitDone(job);
   }
-  job.changed.notify_all();
+  if (wake) job.changed.notify_all();
 }
 
 void LedgerFailed(FleetJob& job, const std::string& error) {

@@ -183,9 +183,9 @@ std::string BesideManifest(const std::string& manifest_path, std::string_view ex
 // The default ledger of a manifest: its name with the extension .ledger.
 std::string DefaultLedgerPath(const std::string& manifest_path);
 
-// The SQLite store: path is created when missing (WAL mode, every commit
-// flushed). Refuses a path that is a link, a FIFO, a device or unreadable,
-// with one line in error.
+// The SQLite store: path is created when missing (WAL mode; each commit
+// flushed but those the calls above allow to wait). Refuses a path that is a link, a FIFO, a device
+// or unreadable, with one line in error.
 std::unique_ptr<Ledger> OpenSqliteLedger(const std::string& path, std::string& error);
 
 }  // namespace lmr

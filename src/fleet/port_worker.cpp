@@ -145,7 +145,7 @@ struct Worker {
       ok = err == 0;
       if (!ok) {
         session.result = kErrDeviceIo;
-        session.failure = "the ledger failed; nothing was sent";
+        session.failure = "the ledger cannot record the send; nothing was sent";
       }
     }
     std::string written = std::string(1, IdentityType(claimed)) +

@@ -1,6 +1,6 @@
-// The ledger in one SQLite file: WAL mode, every commit flushed to disk, and
-// a claim taken under the write lock (BEGIN IMMEDIATE), so that processes
-// sharing the file never claim one unit twice.
+// The ledger in one SQLite file: WAL mode, each commit a restart decides by
+// flushed to disk, and a claim taken under the write lock (BEGIN
+// IMMEDIATE), so that processes sharing the file never claim one unit twice.
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -35,7 +35,7 @@ std::string Fault(sqlite3* db, int code) {
 
 // A use of a statement the connection keeps prepared: its bindings are
 // cleared and it is reset when the use ends. A failed step notes why in
-// fault before the reset and later statements clear the connection's
+// fault, before the reset or a later statement clears the connection's
 // message.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
