@@ -175,8 +175,14 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
                                 const std::vector<LineView>& lines, std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
   std::vector<const LineView*> by_field(model.fields.size());  // the line setting each
+  // Lines mostly follow the export's order: the field after the last one
+  // found is tried before the index. Keys are unique, so a match is the one.
+  size_t next = 0;
   for (const LineView& line : lines) {
-    const int index = KeyIndex(model, line.key);
+    const int index = next < model.fields.size() && model.fields[next].key == line.key
+                          ? static_cast<int>(next)
+                          : KeyIndex(model, line.key);
+    if (index >= 0) next = static_cast<size_t>(index) + 1;
     if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
       refused.push_back(RefusalOf(line, std::move(why)));
     } else if (const LineView* earlier = by_field[index]) {
