@@ -7,13 +7,14 @@
 namespace lmr {
 namespace {
 
-size_t LineEndLength(const ItemReader& r) {
+// The scanners below run for every item of the file: they stay inline.
+[[gnu::always_inline]] inline size_t LineEndLength(const ItemReader& r) {
   if (r.pos >= r.text.size()) return 0;
   if (r.text[r.pos] == '\n') return 1;
   return r.text[r.pos] == '\r' && r.pos + 1 < r.text.size() && r.text[r.pos + 1] == '\n' ? 2 : 0;
 }
 
-bool AtItemEnd(const ItemReader& r, bool blank_ends) {
+[[gnu::always_inline]] inline bool AtItemEnd(const ItemReader& r, bool blank_ends) {
   if (r.pos >= r.text.size()) return true;
   const char c = r.text[r.pos];
   // Most bytes are an item's own: no line end starts above the blank.
@@ -53,7 +54,7 @@ std::string Found(std::string_view token) {
   Fault(r, at, lead, what, Found(token));
 }
 
-void SkipBlanksAndLineEnds(ItemReader& r) {
+[[gnu::always_inline]] inline void SkipBlanksAndLineEnds(ItemReader& r) {
   while (r.pos < r.text.size()) {
     if (r.text[r.pos] == ' ') {
       ++r.pos;
@@ -66,7 +67,7 @@ void SkipBlanksAndLineEnds(ItemReader& r) {
 }
 
 // Consumes the blanks and the one comma or line end that close an item.
-void SkipSeparator(ItemReader& r) {
+[[gnu::always_inline]] inline void SkipSeparator(ItemReader& r) {
   while (r.pos < r.text.size() && r.text[r.pos] == ' ') ++r.pos;
   if (r.pos < r.text.size() && r.text[r.pos] == ',') {
     ++r.pos;
@@ -79,13 +80,13 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kShownTokenBytes = 32;
 
 // A text editor's UTF-8 mark at the start would become part of the first item.
-void CheckStart(const ItemReader& r, const ItemName& what) {
+[[gnu::always_inline]] inline void CheckStart(const ItemReader& r, const ItemName& what) {
   if (r.pos == 0 && r.text.starts_with(kByteOrderMark)) {
     Fault(r, 0, "a UTF-8 byte-order mark before ", what, "; save the file without it");
   }
 }
 
-void StartItem(ItemReader& r, const ItemName& what) {
+[[gnu::always_inline]] inline void StartItem(ItemReader& r, const ItemName& what) {
   CheckStart(r, what);
   SkipBlanksAndLineEnds(r);
   if (r.pos >= r.text.size()) Fault(r, r.pos, "file ends before ", what);
