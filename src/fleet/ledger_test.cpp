@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "platform/process.h"
 #include "testing/temp_directory.h"
@@ -84,6 +88,35 @@ TEST(LedgerTest, TwoConnectionsNeverClaimOneUnitTwice) {
   std::vector<std::string> done;
   ASSERT_EQ(second->DoneUnits(done, error), 0) << error;
   EXPECT_EQ(done, std::vector<std::string>{"A-01"});
+}
+
+// Jobs started together race to set up a new ledger: each gets it.
+TEST(LedgerTest, JobsStartingTogetherAllOpenANewLedger) {
+  for (int round = 0; round < 40; ++round) {
+    LedgerFile file;
+    std::vector<pid_t> jobs;
+    for (int n = 0; n < 6; ++n) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::string error;
+        std::unique_ptr<Ledger> ledger = OpenSqliteLedger(file.path, error);
+        bool created = false;
+        ClaimResult result;
+        Attempt attempt;
+        const bool ok =
+            ledger && ledger->OpenJob(ThreeUnits(), created, error) == 0 &&
+            ledger->Claim(Radio("/dev/" + std::to_string(n), "R"), result, attempt, error) == 0;
+        if (!ok) fprintf(stderr, "%s\n", error.c_str());
+        _exit(ok ? 0 : 1);
+      }
+      jobs.push_back(pid);
+    }
+    for (const pid_t pid : jobs) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+  }
 }
 
 TEST(LedgerTest, AnAbandonedClaimIsInterruptedAndGoesFirstToTheSameRadio) {

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "fleet/ledger.h"
@@ -412,7 +414,19 @@ std::unique_ptr<Ledger> OpenSqliteLedger(const std::string& path, std::string& e
   const std::string setup = std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; ") +
                             LedgerSchemaSql(false);
   char* message = nullptr;
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+  // Jobs started together race to set up a new ledger, and the change to the
+  // write-ahead log does not wait for the others: a busy setup is run again
+  // (each of its steps may be repeated).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitMs);
+  int setup_result;
+  while ((setup_result = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message)) ==
+             SQLITE_BUSY &&
+         std::chrono::steady_clock::now() < deadline) {
+    sqlite3_free(message);
+    message = nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (setup_result != SQLITE_OK) {
     error = "cannot use the ledger " + path + ": " + (message != nullptr ? message : "");
     sqlite3_free(message);
     sqlite3_close_v2(db);
