@@ -107,7 +107,7 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
   // The same value spelt another way leaves the bytes as they are.
   std::string after = FieldValue(model, def, v.image, index);
   if (after == before) return {true, false, std::move(v.reason), std::move(before)};
-  image = v.image;
+  image = std::move(v.image);
   return {true, true, std::move(v.reason), std::move(after)};
 }
 

@@ -1,8 +1,6 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <deque>
 
 #include "image/conversions.h"
@@ -39,27 +37,9 @@ bool IsUpper(char c) {
   return static_cast<unsigned char>(c - 'A') < 26;
 }
 
-// Whether text holds an ASCII capital: eight bytes at a time, as keys are
-// some 25 bytes long.
-bool HasUpper(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    // Each byte below 0x80 plus 0x80 - 'A' (or 0x80 - 'Z' - 1) sets its top
-    // bit exactly when it is from 'A' (or above 'Z'), and carries nothing.
-    const uint64_t low = word & (0x7F * kOnes);
-    const uint64_t from_a = low + (0x80 - 'A') * kOnes;
-    const uint64_t above_z = low + (0x80 - 'Z' - 1) * kOnes;
-    if (from_a & ~above_z & ~word & (0x80 * kOnes)) return true;
-  }
-  return std::any_of(text.begin() + at, text.end(), IsUpper);
-}
-
 // The field of key, in any case (keys are lower-case ASCII); -1 for none.
 int KeyIndex(const SettingsModel& model, std::string_view key) {
-  if (!HasUpper(key)) return model.Find(key);
+  if (std::none_of(key.begin(), key.end(), IsUpper)) return model.Find(key);
   std::string lower(key);
   for (char& c : lower) c = IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   return model.Find(lower);
@@ -293,14 +273,10 @@ std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition
   const std::vector<LineView> lines = ReadLines(text, store, refused);
   CloneImage work = image;
   std::vector<Refusal> noted;
-  std::vector<Refusal> more = ApplyLines(model, def, reserve_mode, work, lines, &noted);
-  if (refused.empty()) {
-    refused = std::move(more);
-  } else {
-    refused.insert(refused.end(), more.begin(), more.end());
-    std::stable_sort(refused.begin(), refused.end(),
-                     [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
-  }
+  const std::vector<Refusal> more = ApplyLines(model, def, reserve_mode, work, lines, &noted);
+  refused.insert(refused.end(), more.begin(), more.end());
+  std::stable_sort(refused.begin(), refused.end(),
+                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
   if (refused.empty()) {
     image = work;
     if (notes) notes->insert(notes->end(), noted.begin(), noted.end());
