@@ -6,9 +6,7 @@
 namespace lmr {
 namespace {
 
-std::string ShowsNothing(const FieldAt&) {
-  return "";
-}
+void ShowsNothing(const FieldAt&, std::string&) {}
 
 Verdict TakesNothing(const FieldAt&, std::string_view) {
   return Refused("this field cannot be changed");
@@ -64,10 +62,25 @@ void CoverRange(BitList& bits, int address, int from, int to) {
 }
 
 FieldText FormatField(const FieldSource& source, int kind, int record, int width) {
-  const ResolvedField field = ResolveField(source.table, source.screen_code, kind, record);
-  if (field.blocked) return {std::string(std::max(width, 0), '-'), width};
+  FieldText shown;
+  shown.width = AppendFieldText(source, kind, record, width, shown.text);
+  return shown;
+}
+
+int AppendFieldText(const FieldSource& source, int kind, int record, int width, std::string& out) {
+  return AppendResolvedText(source, ResolveField(source.table, source.screen_code, kind, record),
+                            record, width, out);
+}
+
+int AppendResolvedText(const FieldSource& source, const ResolvedField& field, int record, int width,
+                       std::string& out) {
+  if (field.blocked) {
+    out.append(std::max(width, 0), '-');
+    return width;
+  }
   const FieldAt at = At(source, field, record, width);
-  return {RowOf(at.kind.rule).format(at), at.width};
+  RowOf(at.kind.rule).format(at, out);
+  return at.width;
 }
 
 Verdict ParseField(const FieldSource& source, int kind, int record, std::string_view text) {
