@@ -47,10 +47,13 @@ void WriteByte(CloneImage& image, int address, int value) {
 
 void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
   image.clean = false;
-  int index = address - image.start;
-  for (char c : bytes) {
-    if (index >= 0 && index < kImageSize) image.bytes[index] = static_cast<uint8_t>(c);
-    ++index;
+  // Only the bytes that fall inside the image are written.
+  int64_t index = static_cast<int64_t>(address) - image.start;
+  const int64_t first = std::max<int64_t>(index, 0);
+  const int64_t end = std::min<int64_t>(index + static_cast<int64_t>(bytes.size()), kImageSize);
+  if (first < end) {
+    std::copy(bytes.begin() + (first - index), bytes.begin() + (end - index),
+              image.bytes.begin() + first);
   }
 }
 

@@ -30,7 +30,7 @@ int HexDigitValue(char c) {
 
 // A byte's two digits: a blank is left out, and a byte stops at the first
 // other character that is not a digit.
-uint8_t HexByte(char first, char second) {
+[[gnu::always_inline]] inline uint8_t HexByte(char first, char second) {
   const int hi = kHexValue[static_cast<unsigned char>(first)];
   const int lo = kHexValue[static_cast<unsigned char>(second)];
   if ((hi | lo) >= 0) return static_cast<uint8_t>(hi << 4 | lo);
@@ -156,7 +156,8 @@ std::string HexToBytes(std::string_view text) {
 }
 
 void HexToBytesInto(std::string_view text, uint8_t* out) {
-  for (size_t i = 0; i + 1 < text.size(); i += 2) *out++ = HexByte(text[i], text[i + 1]);
+  const char* hex = text.data();
+  for (size_t n = text.size() / 2; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
 }
 
 uint32_t HexValueUnsigned(std::string_view digits) {
