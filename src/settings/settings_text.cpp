@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsMod
   std::vector<std::pair<std::string, std::string>> values;
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
-    values.emplace_back(model.fields[i].key,
+    values.emplace_back(model.Key(static_cast<int>(i)),
                         CanonicalValue(model, def, image, static_cast<int>(i)));
   }
   return values;
@@ -154,80 +154,91 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
                                 bool reserve_mode, CloneImage& image,
                                 const std::vector<LineView>& lines, std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::vector<const LineView*> by_field(model.fields.size());  // the line setting each
+  std::vector<int> by_field(model.fields.size(), -1);  // the line setting each
   // Lines mostly follow the export's order: the field after the last one
   // found is tried before the index. Keys are unique, so a match is the one.
   size_t next = 0;
-  for (const LineView& line : lines) {
-    const int index = next < model.fields.size() && model.fields[next].key == line.key
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const LineView& line = lines[l];
+    const int index = next < model.fields.size() && model.KeyIs(static_cast<int>(next), line.key)
                           ? static_cast<int>(next)
                           : KeyIndex(model, line.key);
     if (index >= 0) next = static_cast<size_t>(index) + 1;
     if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
       refused.push_back(RefusalOf(line, std::move(why)));
-    } else if (const LineView* earlier = by_field[index]) {
-      refused.push_back(
-          RefusalOf(line, "the key is set on line " + std::to_string(earlier->line) + " already"));
+    } else if (by_field[index] >= 0) {
+      refused.push_back(RefusalOf(
+          line,
+          "the key is set on line " + std::to_string(lines[by_field[index]].line) + " already"));
     } else {
-      by_field[index] = &line;
+      by_field[index] = static_cast<int>(l);
     }
   }
   // In the order of the fields. A receive value moves a transmit side that
   // follows it: the transmit sides are entered last, whatever the order of
   // the lines, so that "<-" follows the new receive value and an explicit
   // value keeps its own.
-  std::vector<std::pair<int, const LineView*>> pending;
+  std::vector<int> pending;  // fields
   pending.reserve(lines.size());
   for (size_t i = 0; i < by_field.size(); ++i) {
-    if (by_field[i]) pending.emplace_back(static_cast<int>(i), by_field[i]);
+    if (by_field[i] >= 0) pending.push_back(static_cast<int>(i));
   }
   std::stable_partition(pending.begin(), pending.end(),
-                        [&](const auto& entry) { return model.fields[entry.first].partner < 0; });
+                        [&](int index) { return model.fields[index].partner < 0; });
+  const auto line_of = [&](int index) -> const LineView& { return lines[by_field[index]]; };
   CloneImage work = image;
+  // Each value entered, and the value its field showed once entered: one
+  // after the other in shown.
   struct Entered {
     int index;
-    const LineView* line;
-    std::string shows;  // the value the field showed once entered
+    size_t shows_at;
+    size_t shows_size;
   };
   std::vector<Entered> entered;
   entered.reserve(pending.size());
+  std::string shown;
   std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
   std::vector<std::string> reasons;
+  std::vector<int> failed;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    std::vector<std::pair<int, const LineView*>> failed;
+    failed.clear();
     reasons.clear();
-    for (const auto& [index, line] : pending) {
-      EntryResult r = EnterValue(model, def, work, index, line->value);
+    for (int index : pending) {
+      EntryResult r = EnterValue(model, def, work, index, line_of(index).value);
       if (r.accepted) {
-        entered.push_back({index, line, std::move(r.shows)});
+        entered.push_back({index, shown.size(), r.shows.size()});
+        shown += r.shows;
         changed = changed || r.changed;
-        if (!r.reason.empty()) noted.push_back(RefusalOf(*line, std::move(r.reason)));
+        if (!r.reason.empty()) noted.push_back(RefusalOf(line_of(index), std::move(r.reason)));
       } else {
-        failed.emplace_back(index, line);
+        failed.push_back(index);
         reasons.push_back(std::move(r.reason));
       }
     }
     const bool settled = failed.empty() || failed.size() == pending.size();
-    pending = std::move(failed);
+    pending.swap(failed);
     if (settled) break;
   }
   for (size_t i = 0; i < pending.size(); ++i) {
-    refused.push_back(RefusalOf(*pending[i].second, reasons[i]));
+    refused.push_back(RefusalOf(line_of(pending[i]), reasons[i]));
   }
   // What a later line changed again is entered once more, then it must hold.
   for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
-      if (now == e.shows) continue;
+      if (std::string_view(shown).substr(e.shows_at, e.shows_size) == now) continue;
       if (pass == 0) {
-        EnterValue(model, def, work, e.index, e.line->value);
-        e.shows = FieldValue(model, def, work, e.index);
+        EnterValue(model, def, work, e.index, line_of(e.index).value);
+        const std::string shows = FieldValue(model, def, work, e.index);
+        e.shows_at = shown.size();
+        e.shows_size = shows.size();
+        shown += shows;
       } else {
-        refused.push_back(
-            RefusalOf(*e.line, "another line of the file changes it to \"" + Trim(now) + "\""));
+        refused.push_back(RefusalOf(
+            line_of(e.index), "another line of the file changes it to \"" + Trim(now) + "\""));
       }
     }
   }
@@ -319,7 +330,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({std::string(model.fields[i].key), CanonicalValue(model, def, a, index),
+    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index),
                         CanonicalValue(model, def, b, index)});
     MarkReach(def, model.fields[i], explained);
     listed[i] = true;
