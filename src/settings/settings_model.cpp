@@ -1,6 +1,7 @@
 #include "settings/settings_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +14,20 @@ namespace lmr {
 namespace {
 
 // The program keeps the C locale: letters and digits are ASCII's.
-bool IsAsciiLetter(char c) {
+constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-';
+  }
+  return table;
+}();
+
 bool IsWordChar(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-';
+  return kWordChars[static_cast<unsigned char>(c)];
 }
 
 const std::string& SheetLineAt(const Definition& def, int index) {
@@ -122,12 +131,15 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
 
 // The fixed text of a body line into line: its template with the record's
 // label over its start, as the page shows it before the values are filled in.
-void StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
+// Returns the columns the label covers.
+int StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
   line = SheetLineAt(def, screen.header.body_line);
   std::string_view label;
   if (record < static_cast<int>(screen.lines.size())) label = screen.lines[record];
   label = label.substr(0, label.find_last_not_of(' ') + 1);
-  line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
+  const size_t covered = std::min(label.size(), line.size());
+  line.replace(0, covered, label.substr(0, line.size()));
+  return static_cast<int>(covered);
 }
 
 std::string Heading(const Definition& def, const Screen& screen, const ScreenField& field) {
@@ -144,6 +156,13 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
         Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1);
   }
   return JoinKeyWords(parts, count);
+}
+
+// FNV-1a: labels are a few characters.
+size_t TextHash(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return static_cast<size_t>(h);
 }
 
 // The index of text in table, added at the end when it is not there yet.
@@ -167,52 +186,75 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
   std::stable_sort(by_column.begin(), by_column.end(),
                    [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
   // A field without a heading is named by its number.
-  std::vector<std::string> headings(fields);
   std::vector<int> heading_suffix(fields);
+  // The field before each one under the same heading, or -1: only those
+  // can repeat its name.
+  std::vector<int> same_before(fields, -1);
   for (int f = 0; f < fields; ++f) {
-    headings[f] = Heading(def, screen, screen.fields[f]);
-    if (headings[f].empty()) headings[f] = std::to_string(f + 1);
-    heading_suffix[f] = Intern(parts.suffixes, headings[f]);
-  }
-
-  // The fields before each one under the same heading: only those can
-  // repeat its name.
-  std::vector<std::vector<int>> same_heading(fields);
-  for (int f = 0; f < fields; ++f) {
-    for (int g = 0; g < f; ++g) {
-      if (heading_suffix[g] == heading_suffix[f]) same_heading[f].push_back(g);
+    std::string heading = Heading(def, screen, screen.fields[f]);
+    if (heading.empty()) heading = std::to_string(f + 1);
+    heading_suffix[f] = Intern(parts.suffixes, heading);
+    for (int g = f - 1; g >= 0 && same_before[f] < 0; --g) {
+      if (heading_suffix[g] == heading_suffix[f]) same_before[f] = g;
     }
   }
   // The suffix of each field numbered n + 2 ("-2"), made once.
   std::vector<std::vector<int>> numbered(fields);
 
-  // Per line: the words of its gaps, and the label of each field viewing
-  // them (or the line's number).
+  // The gaps between the fields, in column order, are the same on every
+  // line but where the record's label lies over them: their words are
+  // looked for once, and on each line only under its label.
+  struct Gap {
+    int first = 0;  // 1-based column
+    int count = 0;
+    std::string words;
+  };
+  std::vector<Gap> gaps(fields);
+  {
+    const std::string& body = SheetLineAt(def, screen.header.body_line);
+    int end = 0;
+    for (int k = 0; k < fields; ++k) {
+      const ScreenField& field = screen.fields[by_column[k]];
+      Gap& gap = gaps[k];
+      gap.first = end + 1;
+      gap.count = field.column - end - 1;
+      const std::string_view text = Columns(body, gap.first, gap.count);
+      // Most gaps are blanks and rules: no word to look for.
+      if (std::any_of(text.begin(), text.end(), IsWordChar)) gap.words = JoinKeyWords(&text, 1);
+      end = std::max(end, field.column + field.width - 1);
+    }
+  }
+
+  // Per line: the words of its gaps under the label, and the label of each
+  // field viewing them (or the line's number).
   std::vector<std::string> words(fields);
   std::vector<std::string_view> labels(fields);
-  std::vector<bool> keyed(fields);  // the fields of a line with a key so far
+  std::vector<char> keyed(fields);  // the fields of a line with a key so far
   std::string line;
   for (int r = 0; r < screen.header.line_count; ++r) {
-    StaticLine(def, screen, r, line);
+    const int under = StaticLine(def, screen, r, line);
     const std::string number = TwoDigits(r + 1);
     // The label of each field: the words between it and the field before.
     std::string_view label = number;
-    int end = 0;
-    for (int f : by_column) {
-      const ScreenField& field = screen.fields[f];
-      const std::string_view gap = Columns(line, end + 1, field.column - end - 1);
-      // Most gaps are blanks and rules: no word to look for.
-      if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
-        words[f] = JoinKeyWords(&gap, 1);
-        if (!words[f].empty()) label = words[f];
+    for (int k = 0; k < fields; ++k) {
+      const int f = by_column[k];
+      const Gap& gap = gaps[k];
+      std::string_view found = gap.words;
+      if (gap.count > 0 && gap.first <= under) {
+        const std::string_view text = Columns(line, gap.first, gap.count);
+        found = {};
+        if (std::any_of(text.begin(), text.end(), IsWordChar)) {
+          words[f] = JoinKeyWords(&text, 1);
+          found = words[f];
+        }
       }
+      if (!found.empty()) label = found;
       labels[f] = label;
-      end = std::max(end, field.column + field.width - 1);
     }
     std::fill(keyed.begin(), keyed.end(), false);
     const size_t first = model.fields.size();
-    std::string_view last_label;
-    int last_label_id = -1;
+    // A label is kept once per run of fields on a line that share it.
+    const char* last_label = nullptr;
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
@@ -220,32 +262,34 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
       if (resolved.blocked || kind.rule == Rule::kNone) continue;
       // "label.heading", numbered where the line repeats it ("-2"). Neither
       // part holds a ".", so the parts compare as the whole would.
-      const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
-                                         [&](int g) { return keyed[g] && labels[g] == labels[f]; });
-      keyed[f] = true;
-      if (last_label_id < 0 || labels[f] != last_label) {
-        last_label = labels[f];
-        last_label_id = Intern(parts.labels, last_label);
+      int repeats = 0;
+      for (int g = same_before[f]; g >= 0; g = same_before[g]) {
+        if (keyed[g] && labels[g] == labels[f]) ++repeats;
       }
-      SettingField s;
+      keyed[f] = true;
+      if (labels[f].data() != last_label) {
+        last_label = labels[f].data();
+        parts.labels.emplace_back(labels[f]);
+        parts.label_hashes.push_back(TextHash(labels[f]));
+      }
+      SettingField& s = model.fields.emplace_back();
       s.code = static_cast<int16_t>(code);
       s.record = static_cast<int16_t>(r);
       s.field = static_cast<int16_t>(f);
       s.role = kind.role;
       s.reserve_only = reserve_only;
       s.screen = screen_index;
-      s.label = last_label_id;
+      s.label = static_cast<int>(parts.labels.size()) - 1;
       if (repeats == 0) {
         s.suffix = heading_suffix[f];
       } else {
         std::vector<int>& made = numbered[f];
         while (made.size() < static_cast<size_t>(repeats)) {
-          made.push_back(
-              Intern(parts.suffixes, headings[f] + "-" + std::to_string(made.size() + 2)));
+          made.push_back(Intern(parts.suffixes, parts.suffixes[heading_suffix[f]] + "-" +
+                                                    std::to_string(made.size() + 2)));
         }
         s.suffix = made[repeats - 1];
       }
-      model.fields.push_back(s);
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
@@ -261,26 +305,26 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
   }
 }
 
-// A field's key parts as one number.
-uint64_t PartsOf(int screen, int label, int suffix) {
-  return (static_cast<uint64_t>(screen) << 56) ^ (static_cast<uint64_t>(label) << 28) ^
-         static_cast<uint64_t>(suffix);
+size_t Mix(uint64_t h) {
+  h *= 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
-size_t PartsHash(uint64_t parts) {
-  parts *= 0x9E3779B97F4A7C15u;
-  return static_cast<size_t>(parts ^ (parts >> 29));
-}
-
-// The slot of the key parts: the one holding them, or the free one where
-// they would go.
-size_t SlotOf(const SettingsModel& model, uint64_t parts) {
+// The slot of the key "TITLE.LABEL.SUFFIX" of screen: the one holding a
+// field with that key, or the free one where it would go.
+size_t SlotOf(const SettingsModel& model, int screen, std::string_view label, size_t label_hash,
+              int suffix) {
   const size_t mask = model.slots.size() - 1;
-  for (size_t at = PartsHash(parts) & mask;; at = (at + 1) & mask) {
+  const uint64_t parts = (static_cast<uint64_t>(screen) << 48) ^
+                         (static_cast<uint64_t>(suffix) << 24) ^ static_cast<uint64_t>(label_hash);
+  for (size_t at = Mix(parts) & mask;; at = (at + 1) & mask) {
     const int i = model.slots[at] - 1;
     if (i < 0) return at;
     const SettingField& f = model.fields[i];
-    if (PartsOf(f.screen, f.label, f.suffix) == parts) return at;
+    if (f.screen == screen && f.suffix == suffix &&
+        model.screens[screen].labels[f.label] == label) {
+      return at;
+    }
   }
 }
 
@@ -293,7 +337,9 @@ bool IndexFields(SettingsModel& model) {
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!model.renamed.empty() && !model.renamed[i].empty()) continue;
     const SettingField& f = model.fields[i];
-    const size_t at = SlotOf(model, PartsOf(f.screen, f.label, f.suffix));
+    const SettingsScreen& parts = model.screens[f.screen];
+    const size_t at =
+        SlotOf(model, f.screen, parts.labels[f.label], parts.label_hashes[f.label], f.suffix);
     if (model.slots[at] != 0) return false;
     model.slots[at] = static_cast<int>(i) + 1;
   }
@@ -338,10 +384,10 @@ int SettingsModel::Find(std::string_view key) const {
     if (screens[s].title == key.substr(0, dot)) screen = static_cast<int>(s);
   }
   if (screen < 0) return -1;
-  const int label = IndexIn(screens[screen].labels, key.substr(dot + 1, dot2 - dot - 1));
+  const std::string_view label = key.substr(dot + 1, dot2 - dot - 1);
   const int suffix = IndexIn(screens[screen].suffixes, key.substr(dot2 + 1));
-  if (label < 0 || suffix < 0) return -1;
-  const int i = slots[SlotOf(*this, PartsOf(screen, label, suffix))] - 1;
+  if (suffix < 0) return -1;
+  const int i = slots[SlotOf(*this, screen, label, TextHash(label), suffix)] - 1;
   // A renamed field's parts name a key it does not have.
   return i >= 0 && (renamed.empty() || renamed[i].empty()) ? i : -1;
 }

@@ -30,7 +30,8 @@ struct SettingField {
 // The words an offered screen's keys are made of.
 struct SettingsScreen {
   std::string title;                  // the menu item that opens it
-  std::vector<std::string> labels;    // its records' labels, each once
+  std::vector<std::string> labels;    // its records' labels, once per run of fields
+  std::vector<size_t> label_hashes;   // the hash of each label
   std::vector<std::string> suffixes;  // its headings, numbered where a line repeats one
 };
 

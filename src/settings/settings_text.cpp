@@ -1,6 +1,7 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 #include "image/conversions.h"
@@ -24,9 +25,13 @@ ResolvedField ResolvedOf(const Definition& def, const SettingField& f) {
   return ResolveField(def.field_table, f.code, field.field_kind, f.record);
 }
 
-// Marks the bytes the field reaches.
-void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  std::vector<std::pair<int, int>> bits;
+// One flag per image byte.
+using ByteFlags = std::array<bool, kImageSize>;
+
+// Marks the bytes the field reaches; bits is scratch.
+void MarkReach(const Definition& def, const SettingField& f, ByteFlags& reached,
+               std::vector<std::pair<int, int>>& bits) {
+  bits.clear();
   AppendCoveredBits(ResolvedOf(def, f), f.record, bits);
   for (const auto& [a, bit] : bits) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
@@ -307,7 +312,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
   if (a.bytes == b.bytes) return c;
-  std::vector<bool> differs(kImageSize, false);
+  ByteFlags differs;
   for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
   // A field shows what the bits its shown text depends on hold: one whose
   // bits agree shows the same in both, and a linked transmit side also
@@ -324,22 +329,24 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     if (LinkedRole(f.role) != Role::kNone && f.partner < 0) return true;
     return touched(f) || (f.partner >= 0 && touched(model.fields[f.partner]));
   };
-  std::vector<bool> explained(kImageSize, false);  // reached by a field listed
-  std::vector<bool> listed(model.fields.size(), false);
+  ByteFlags explained{};  // reached by a field listed
+  std::vector<char> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
     c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index),
                         CanonicalValue(model, def, b, index)});
-    MarkReach(def, model.fields[i], explained);
+    MarkReach(def, model.fields[i], explained, bits);
     listed[i] = true;
   }
   // A transmit side that follows its listed receive side on both sides
   // moved with it.
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const int partner = model.fields[i].partner;
-    if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
+    if (partner >= 0 && listed[partner] && !listed[i]) {
+      MarkReach(def, model.fields[i], explained, bits);
+    }
   }
   for (int at = 0; at < kImageSize; ++at) {
     if (!explained[at] && differs[at]) ++c.unshown_bytes;
