@@ -107,14 +107,30 @@ namespace {
 
 // A line of the text as read: views into the text, or into the values
 // that had escapes or UTF-8 to undo.
-struct LineView {
-  int line = 0;
-  std::string_view key;
-  std::string_view value;  // code page 437
+class LineView {
+ public:
+  LineView(int line, std::string_view key, std::string_view value)
+      : key_(key.data()),
+        value_(value.data()),
+        key_size_(static_cast<uint32_t>(key.size())),
+        value_size_(static_cast<uint32_t>(value.size())),
+        line(line) {}
+  std::string_view key() const { return {key_, key_size_}; }
+  std::string_view value() const { return {value_, value_size_}; }  // code page 437
+
+ private:
+  // Pointers and sizes apart: a file's lines are many.
+  const char* key_;
+  const char* value_;
+  uint32_t key_size_;
+  uint32_t value_size_;
+
+ public:
+  int line;
 };
 
 Refusal RefusalOf(const LineView& line, std::string reason) {
-  return {line.line, std::string(line.key), std::string(line.value), std::move(reason)};
+  return {line.line, std::string(line.key()), std::string(line.value()), std::move(reason)};
 }
 
 // The code page 437 value of the UTF-8 text: the text itself when it is
@@ -150,7 +166,7 @@ std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& 
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.push_back({number, key, Cp437Value(value, store)});
+    lines.emplace_back(number, key, Cp437Value(value, store));
   }
   return lines;
 }
@@ -165,9 +181,9 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
   size_t next = 0;
   for (size_t l = 0; l < lines.size(); ++l) {
     const LineView& line = lines[l];
-    const int index = next < model.fields.size() && model.KeyIs(static_cast<int>(next), line.key)
+    const int index = next < model.fields.size() && model.KeyIs(static_cast<int>(next), line.key())
                           ? static_cast<int>(next)
-                          : KeyIndex(model, line.key);
+                          : KeyIndex(model, line.key());
     if (index >= 0) next = static_cast<size_t>(index) + 1;
     if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
       refused.push_back(RefusalOf(line, std::move(why)));
@@ -193,12 +209,13 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
   const auto line_of = [&](int index) -> const LineView& { return lines[by_field[index]]; };
   CloneImage work = image;
   // Each value entered, and the value its field showed once entered: one
-  // after the other in shown.
+  // after the other in shown, or before the first change what image shows.
   struct Entered {
     int index;
-    size_t shows_at;
-    size_t shows_size;
+    uint32_t shows_at;
+    uint32_t shows_size;
   };
+  constexpr uint32_t kAsImageShows = UINT32_MAX;
   std::vector<Entered> entered;
   entered.reserve(pending.size());
   std::string shown;
@@ -212,11 +229,21 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
     failed.clear();
     reasons.clear();
     for (int index : pending) {
-      EntryResult r = EnterValue(model, def, work, index, line_of(index).value);
+      // Most values of a file are what the field shows already.
+      const std::string_view value = line_of(index).value();
+      const auto at = static_cast<uint32_t>(shown.size());
+      if (ShowsAlready(model, def, work, index, value, shown)) {
+        if (!changed) shown.resize(at);
+        entered.push_back(
+            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
+        continue;
+      }
+      EntryResult r = EnterValue(model, def, work, index, value);
       if (r.accepted) {
-        entered.push_back({index, shown.size(), r.shows.size()});
-        shown += r.shows;
         changed = changed || r.changed;
+        if (changed) shown += r.shows;
+        entered.push_back(
+            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
         if (!r.reason.empty()) noted.push_back(RefusalOf(line_of(index), std::move(r.reason)));
       } else {
         failed.push_back(index);
@@ -234,12 +261,16 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
   for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
-      if (std::string_view(shown).substr(e.shows_at, e.shows_size) == now) continue;
+      if (e.shows_at == kAsImageShows
+              ? now == FieldValue(model, def, image, e.index)
+              : std::string_view(shown).substr(e.shows_at, e.shows_size) == now) {
+        continue;
+      }
       if (pass == 0) {
-        EnterValue(model, def, work, e.index, line_of(e.index).value);
+        EnterValue(model, def, work, e.index, line_of(e.index).value());
         const std::string shows = FieldValue(model, def, work, e.index);
-        e.shows_at = shown.size();
-        e.shows_size = shows.size();
+        e.shows_at = static_cast<uint32_t>(shown.size());
+        e.shows_size = static_cast<uint32_t>(shows.size());
         shown += shows;
       } else {
         refused.push_back(RefusalOf(
@@ -266,7 +297,7 @@ std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusa
   std::deque<std::string> store;
   std::vector<SettingLine> lines;
   for (const LineView& line : ReadLines(text, store, refused)) {
-    lines.push_back({line.line, std::string(line.key), std::string(line.value)});
+    lines.push_back({line.line, std::string(line.key()), std::string(line.value())});
   }
   return lines;
 }
@@ -277,7 +308,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
                                    std::vector<Refusal>* notes) {
   std::vector<LineView> views;
   views.reserve(lines.size());
-  for (const SettingLine& line : lines) views.push_back({line.line, line.key, line.value});
+  for (const SettingLine& line : lines) views.emplace_back(line.line, line.key, line.value);
   return ApplyLines(model, def, reserve_mode, image, views, notes);
 }
 
