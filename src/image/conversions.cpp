@@ -124,12 +124,16 @@ std::string BytesToHex(std::string_view bytes) {
 void AppendHex(std::string& out, std::string_view bytes) {
   const size_t at = out.size();
   out.resize(at + bytes.size() * 2);
-  char* hex = out.data() + at;
+  BytesToHexInto(bytes, out.data() + at);
+}
+
+char* BytesToHexInto(std::string_view bytes, char* out) {
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    *hex++ = kHexDigits[b >> 4];
-    *hex++ = kHexDigits[b & 0x0F];
+    *out++ = kHexDigits[b >> 4];
+    *out++ = kHexDigits[b & 0x0F];
   }
+  return out;
 }
 
 std::string HexToBytes(std::string_view text) {
