@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (model.fields[i].reserve_only && !reserve) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    FUZZ_PROMISE(listed < ab.fields.size() && ab.fields[listed].key == model.fields[i].key,
+    FUZZ_PROMISE(listed < ab.fields.size() && ab.fields[listed].key == model.Key(index),
                  "every field that shows two values is listed");
     ++listed;
   }

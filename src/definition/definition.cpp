@@ -34,6 +34,9 @@ struct IntegerField {
 void ReadIntegers(ItemReader& r, ItemName::Part record, ItemName::Part suffix,
                   std::initializer_list<IntegerField> fields) {
   for (const IntegerField& f : fields) {
+    const size_t at = r.pos;
+    if (ReadPlainInteger(r, *f.target) && (!f.count || *f.target >= 1)) continue;
+    r.pos = at;
     const ItemName what(record, " ", f.name, suffix);
     *f.target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
   }
@@ -41,6 +44,10 @@ void ReadIntegers(ItemReader& r, ItemName::Part record, ItemName::Part suffix,
 
 int16_t ReadIndexField(ItemReader& r, ItemName::Part record, const char* name,
                        ItemName::Part suffix, int lo, int hi) {
+  const size_t at = r.pos;
+  int16_t value;
+  if (ReadPlainInteger(r, value) && value >= lo && value <= hi) return value;
+  r.pos = at;
   return ReadIndex(r, ItemName(record, " ", name, suffix), lo, hi);
 }
 
@@ -129,8 +136,11 @@ FieldGrid ReadGrid(ItemReader& r, int s, const ScreenHeader& h) {
   grid.cells.reserve(static_cast<size_t>(grid.rows * grid.cols));
   for (int row = 1; row <= grid.rows; ++row) {
     for (int col = 1; col <= grid.cols; ++col) {
-      grid.cells.push_back(
-          ReadInteger(r, ItemName({"FieldGrid ", s}, {" row ", row}, {" column ", col})));
+      int16_t cell;
+      if (!ReadPlainInteger(r, cell)) {
+        cell = ReadInteger(r, ItemName({"FieldGrid ", s}, {" row ", row}, {" column ", col}));
+      }
+      grid.cells.push_back(cell);
     }
   }
   return grid;

@@ -183,9 +183,12 @@ int16_t ReadIndex(ItemReader& r, const ItemName& what, int lo, int hi) {
   return value;
 }
 
-std::string ReadString(ItemReader& r, const ItemName& what) {
+namespace {
+
+// A string item as it stands in the text.
+std::string_view ReadStringView(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
-  std::string value;
+  std::string_view value;
   if (r.text[r.pos] == '"') {
     size_t close = r.text.find('"', r.pos + 1);
     if (close == std::string_view::npos) {
@@ -199,16 +202,23 @@ std::string ReadString(ItemReader& r, const ItemName& what) {
     while (!AtItemEnd(r, false)) ++r.pos;
     value = r.text.substr(start, r.pos - start);
     CheckNoNul(r, start, value, what);
-    value.erase(value.find_last_not_of(' ') + 1);
+    value = value.substr(0, value.find_last_not_of(' ') + 1);
   }
   SkipSeparator(r);
   return value;
 }
 
+}  // namespace
+
+std::string ReadString(ItemReader& r, const ItemName& what) {
+  return std::string(ReadStringView(r, what));
+}
+
 std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
-  std::string value = ReadString(r, what);
-  value.resize(static_cast<size_t>(width), ' ');
-  return value;
+  const std::string_view value = ReadStringView(r, what);
+  std::string fixed(static_cast<size_t>(width), ' ');
+  value.substr(0, fixed.size()).copy(fixed.data(), fixed.size());
+  return fixed;
 }
 
 std::string ReadLineItem(ItemReader& r, const ItemName& what) {

@@ -43,6 +43,36 @@ struct ItemReader {
   size_t pos = 0;
 };
 
+// The common form of an integer item, read without the general reader's
+// checks: an optional minus and one to four digits right at the reader's
+// place, closed by a comma, a line end or the end of the text. Anything else
+// gives false and leaves the reader where it was, for the readers below to
+// read or report.
+inline bool ReadPlainInteger(ItemReader& r, int16_t& value) {
+  const char* const begin = r.text.data();
+  const char* const end = begin + r.text.size();
+  const char* p = begin + r.pos;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
+  int n = 0;
+  while (p < end && p - digits < 5 && static_cast<unsigned>(*p - '0') <= 9)
+    n = n * 10 + (*p++ - '0');
+  if (p == digits || p - digits == 5) return false;
+  if (p < end) {
+    if (*p == ',' || *p == '\n') {
+      ++p;
+    } else if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+      p += 2;
+    } else {
+      return false;
+    }
+  }
+  value = static_cast<int16_t>(negative ? -n : n);
+  r.pos = static_cast<size_t>(p - begin);
+  return true;
+}
+
 // Every reader names the item it reads in `what` ("ScreenField 2 Width of
 // screen 1") and throws DefinitionFault when the item is missing or bad.
 int16_t ReadInteger(ItemReader& reader, const ItemName& what);

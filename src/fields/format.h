@@ -26,5 +26,12 @@ struct FieldText {
 
 // The display text of a field of the given width.
 FieldText FormatField(const FieldSource& source, int kind, int record, int width);
+// The same text appended to out, for a caller that formats many fields into
+// one buffer; returns the width it takes.
+int AppendFieldText(const FieldSource& source, int kind, int record, int width, std::string& out);
+// The same for a field resolved already (ResolveField with the source's
+// screen code).
+int AppendResolvedText(const FieldSource& source, const ResolvedField& field, int record, int width,
+                       std::string& out);
 
 }  // namespace lmr

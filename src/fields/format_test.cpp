@@ -27,8 +27,13 @@ std::string Format(const Case& c) {
   for (const auto& [address, hex] : c.bytes) WriteBytes(image, address, HexToBytes(hex));
   FieldTable table;
   table.fields[c.kind] = c.field;
-  const FieldText shown = FormatField({image, table, c.radio_type, 0}, c.kind, 0, c.width);
+  const FieldSource source{image, table, c.radio_type, 0};
+  const FieldText shown = FormatField(source, c.kind, 0, c.width);
   EXPECT_EQ(shown.width, c.width) << "kind " << c.kind;
+  // Appended to a buffer that holds text already, the same text follows it.
+  std::string buffer = "before|";
+  EXPECT_EQ(AppendFieldText(source, c.kind, 0, c.width, buffer), shown.width) << "kind " << c.kind;
+  EXPECT_EQ(buffer, "before|" + shown.text) << "kind " << c.kind;
   return shown.text;
 }
 

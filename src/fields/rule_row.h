@@ -27,14 +27,17 @@ struct FieldAt {
   const CloneImage& image() const { return source.image; }
   char radio_type() const { return source.radio_type; }
   std::string Bytes() const { return ReadBytes(source.image, field.address, field.length); }
+  std::string_view View() const { return ViewBytes(source.image, field.address, field.length); }
   int First() const { return ByteAt(field.address); }
   int Nibble() const { return kind.high_nibble ? First() >> 4 : First() & 0x0F; }
   int ByteAt(int address) const { return ReadByte(source.image, address); }
   int Bit(int bit) const { return GetBit(source.image, bit, field.address); }
   int BitOf(int bit, int address) const { return GetBit(source.image, bit, address); }
-  std::string Row(char c) const { return std::string(std::max(width, 0), c); }
-  std::string Right(std::string_view text) const { return PadLeft(width, text); }
-  std::string Left(std::string_view text) const { return PadRight(width, text); }
+  // The field's width of c, or text put to the width (right- or left-aligned),
+  // appended to out.
+  void Row(std::string& out, char c) const { out.append(std::max(width, 0), c); }
+  void Right(std::string& out, std::string_view text) const { AppendPadLeft(out, width, text); }
+  void Left(std::string& out, std::string_view text) const { AppendPadRight(out, width, text); }
   std::string_view List() const { return ItemList(kind, source.radio_type); }
 };
 
@@ -42,7 +45,8 @@ using BitList = std::vector<std::pair<int, int>>;  // (address, bit)
 
 struct RuleRow {
   Rule rule = Rule::kNone;
-  std::string (*format)(const FieldAt& at) = nullptr;
+  // Appends the shown text to out.
+  void (*format)(const FieldAt& at, std::string& out) = nullptr;
   // The image with text stored in the field, or why it is refused.
   Verdict (*parse)(const FieldAt& at, std::string_view text) = nullptr;
   // Adds the bits the field reads and writes.

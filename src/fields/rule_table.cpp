@@ -6,9 +6,7 @@
 namespace lmr {
 namespace {
 
-std::string ShowsNothing(const FieldAt&) {
-  return "";
-}
+void ShowsNothing(const FieldAt&, std::string&) {}
 
 Verdict TakesNothing(const FieldAt&, std::string_view) {
   return Refused("this field cannot be changed");
@@ -56,18 +54,41 @@ Verdict Stored(CloneImage image, std::string note) {
 }
 
 void CoverBytes(BitList& bits, int address, int count) {
-  for (int a = address; a < address + count; ++a) CoverRange(bits, a, 0, 7);
+  if (count <= 0) return;
+  size_t at = bits.size();
+  bits.resize(at + 8 * static_cast<size_t>(count));
+  for (int a = address; a < address + count; ++a) {
+    for (int b = 0; b <= 7; ++b) bits[at++] = {a, b};
+  }
 }
 
 void CoverRange(BitList& bits, int address, int from, int to) {
-  for (int b = from; b <= to; ++b) bits.push_back({address, b});
+  if (to < from) return;
+  size_t at = bits.size();
+  bits.resize(at + static_cast<size_t>(to - from + 1));
+  for (int b = from; b <= to; ++b) bits[at++] = {address, b};
 }
 
 FieldText FormatField(const FieldSource& source, int kind, int record, int width) {
-  const ResolvedField field = ResolveField(source.table, source.screen_code, kind, record);
-  if (field.blocked) return {std::string(std::max(width, 0), '-'), width};
+  FieldText shown;
+  shown.width = AppendFieldText(source, kind, record, width, shown.text);
+  return shown;
+}
+
+int AppendFieldText(const FieldSource& source, int kind, int record, int width, std::string& out) {
+  return AppendResolvedText(source, ResolveField(source.table, source.screen_code, kind, record),
+                            record, width, out);
+}
+
+int AppendResolvedText(const FieldSource& source, const ResolvedField& field, int record, int width,
+                       std::string& out) {
+  if (field.blocked) {
+    out.append(std::max(width, 0), '-');
+    return width;
+  }
   const FieldAt at = At(source, field, record, width);
-  return {RowOf(at.kind.rule).format(at), at.width};
+  RowOf(at.kind.rule).format(at, out);
+  return at.width;
 }
 
 Verdict ParseField(const FieldSource& source, int kind, int record, std::string_view text) {

@@ -87,16 +87,21 @@ std::string ListFacts(const FieldKind& k, const ResolvedField&, char radio_type)
 
 // ---- Bit-coded lists ------------------------------------------------------------
 
-std::string ItemShown(const FieldAt& at, int code) {
-  return at.Left(ItemView(at.List(), code + 1, at.kind.item_width));
+void ItemShown(const FieldAt& at, int code, std::string& out) {
+  at.Left(out, ItemView(at.List(), code + 1, at.kind.item_width));
 }
 
-std::string BitListText(const FieldAt& at) {
+void BitListText(const FieldAt& at, std::string& out) {
   const ResolvedField& f = at.field;
   const int bits[] = {f.bit_a, f.bit_b, f.bit_c};
+  const int byte = at.First();
+  const int flip = at.kind.inverted ? 1 : 0;
   int n = 0;
-  for (int i = 0; i < at.kind.bits; ++i) n |= (at.Bit(bits[i]) ^ (at.kind.inverted ? 1 : 0)) << i;
-  return ItemShown(at, n);
+  for (int i = 0; i < at.kind.bits; ++i) {
+    const int bit = bits[i] >= 0 && bits[i] <= 7 ? (byte >> bits[i]) & 1 : 0;
+    n |= (bit ^ flip) << i;
+  }
+  ItemShown(at, n, out);
 }
 
 Verdict ParseBitList(const FieldAt& at, std::string_view text) {
@@ -137,9 +142,9 @@ std::string_view BitListItems(const FieldKind& k, char radio_type) {
   }
 }
 
-std::string TopBottomText(const FieldAt& at) {
+void TopBottomText(const FieldAt& at, std::string& out) {
   const int a = at.field.address;
-  return ItemShown(at, (1 - at.Bit(at.field.bit_a)) + 2 * at.BitOf(at.field.bit_a, a - 1));
+  ItemShown(at, (1 - at.Bit(at.field.bit_a)) + 2 * at.BitOf(at.field.bit_a, a - 1), out);
 }
 
 Verdict ParseTopBottom(const FieldAt& at, std::string_view text) {
@@ -156,9 +161,9 @@ void CoverTopBottom(const ResolvedField& f, const FieldKind&, int, BitList& bits
   bits.push_back({f.address, kBurstBit});
 }
 
-std::string OnWithCallText(const FieldAt& at) {
+void OnWithCallText(const FieldAt& at, std::string& out) {
   const ResolvedField& f = at.field;
-  return ItemShown(at, at.Bit(f.bit_a) + 2 * (1 - at.BitOf(f.bit_b, f.address - 1)));
+  ItemShown(at, at.Bit(f.bit_a) + 2 * (1 - at.BitOf(f.bit_b, f.address - 1)), out);
 }
 
 Verdict ParseOnWithCall(const FieldAt& at, std::string_view text) {
@@ -193,13 +198,13 @@ CloneImage WithNibble(const FieldAt& at, int value) {
   return work;
 }
 
-std::string KeyFunctionText(const FieldAt& at) {
-  const std::string bytes = at.Bytes();
+void KeyFunctionText(const FieldAt& at, std::string& out) {
+  const std::string_view bytes = at.View();
   int n = 0;
   if (!bytes.empty()) {
     n = at.kind.high_nibble ? static_cast<uint8_t>(bytes.front()) >> 4 : bytes.back() & 0x0F;
   }
-  return ItemShown(at, n);
+  ItemShown(at, n, out);
 }
 
 Verdict ParseNibbleItem(const FieldAt& at, std::string_view text) {
@@ -212,8 +217,8 @@ std::string_view KeyItems(const FieldKind&, char radio_type) {
   return IsGroupSmallF(radio_type) ? kKeysTypeSmallF : kKeysOther;
 }
 
-std::string SystemText(const FieldAt& at) {
-  return ItemShown(at, at.Nibble());
+void SystemText(const FieldAt& at, std::string& out) {
+  ItemShown(at, at.Nibble(), out);
 }
 
 std::string_view SystemItems(const FieldKind&, char radio_type) {
@@ -221,9 +226,10 @@ std::string_view SystemItems(const FieldKind&, char radio_type) {
 }
 
 // A nibble past the kind's digits shows as "*".
-std::string DigitText(const FieldAt& at) {
+void DigitText(const FieldAt& at, std::string& out) {
   const size_t nibble = static_cast<size_t>(at.Nibble());
-  return at.Left(std::string(1, nibble < at.kind.digits.size() ? at.kind.digits[nibble] : '*'));
+  const char digit = nibble < at.kind.digits.size() ? at.kind.digits[nibble] : '*';
+  at.Left(out, std::string_view(&digit, 1));
 }
 
 Verdict ParseDigit(const FieldAt& at, std::string_view text) {
@@ -261,13 +267,14 @@ Verdict LabelRefused(const FieldKind& k) {
 }
 
 // The digits with "_" for every digit whose flag bit (top_bit down) is off.
-std::string DigitRow(const FieldAt& at, int top_bit) {
-  std::string label(at.kind.digits);
+void DigitRow(const FieldAt& at, int top_bit, std::string& out) {
+  const size_t start = out.size();
+  at.Left(out, at.kind.digits);
+  const size_t shown = std::min(at.kind.digits.size(), out.size() - start);
   const int off = at.kind.set_is_off ? 1 : 0;
-  for (size_t p = 0; p < label.size(); ++p) {
-    if (at.Bit(top_bit - static_cast<int>(p)) == off) label[p] = '_';
+  for (size_t p = 0; p < shown; ++p) {
+    if (at.Bit(top_bit - static_cast<int>(p)) == off) out[start + p] = '_';
   }
-  return at.Left(label);
 }
 
 Verdict ParseDigitRow(const FieldAt& at, std::string_view text, int top_bit) {
@@ -281,14 +288,14 @@ Verdict ParseDigitRow(const FieldAt& at, std::string_view text, int top_bit) {
   return Stored(work);
 }
 
-std::string ByteRowText(const FieldAt& at) {
-  return DigitRow(at, 7);
+void ByteRowText(const FieldAt& at, std::string& out) {
+  DigitRow(at, 7, out);
 }
 Verdict ParseByteRow(const FieldAt& at, std::string_view text) {
   return ParseDigitRow(at, text, 7);
 }
-std::string NibbleRowText(const FieldAt& at) {
-  return DigitRow(at, 3);
+void NibbleRowText(const FieldAt& at, std::string& out) {
+  DigitRow(at, 3, out);
 }
 Verdict ParseNibbleRow(const FieldAt& at, std::string_view text) {
   return ParseDigitRow(at, text, 3);
@@ -308,12 +315,12 @@ int BitRowCount(const FieldAt& at) {
   return std::min<int>(at.field.bit_b - at.field.bit_a + 1, at.kind.digits.size());
 }
 
-std::string BitRowText(const FieldAt& at) {
-  std::string label(at.kind.digits);
+void BitRowText(const FieldAt& at, std::string& out) {
+  const size_t start = out.size();
+  out.append(at.kind.digits);
   for (int p = 0; p < BitRowCount(at); ++p) {
-    if (GetBitMsbFirst(at.image(), at.field.address, at.field.bit_a - 1 + p)) label[p] = '_';
+    if (GetBitMsbFirst(at.image(), at.field.address, at.field.bit_a - 1 + p)) out[start + p] = '_';
   }
-  return label;
 }
 
 Verdict ParseBitRow(const FieldAt& at, std::string_view text) {

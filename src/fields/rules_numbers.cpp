@@ -2,6 +2,7 @@
 // counts, entry numbers with flags, call types and the 0-8 nibbles. A typed
 // value beyond the range is stored as the limit, and the verdict says so.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,11 +20,30 @@ constexpr int kMaxCompanion = 15;
 constexpr std::string_view kCallWithNumbers = "OFFSTNSGL";
 constexpr std::string_view kCallPlain = "OFFSGL";
 
-// A number in thousandths laid out as NNN.NNN.
-std::string Thousandths(int milli) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%3d.%03d", milli / 1000, milli % 1000);
-  return text;
+// A number in thousandths laid out as NNN.NNN, right-aligned to the field.
+void Thousandths(const FieldAt& at, int milli, std::string& out) {
+  if (milli < 0 || milli >= 1000000) {
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%3d.%03d", milli / 1000, milli % 1000);
+    return at.Right(out, std::string_view(text, static_cast<size_t>(std::max(n, 0))));
+  }
+  char text[] = "   .000";
+  for (int i = 6; i > 3; --i, milli /= 10) text[i] = static_cast<char>('0' + milli % 10);
+  int i = 2;
+  do {
+    text[i--] = static_cast<char>('0' + milli % 10);
+    milli /= 10;
+  } while (milli > 0);
+  at.Right(out, std::string_view(text, 7));
+}
+
+// A whole number and the mark after it (a character or none), right-aligned
+// to the field.
+void Whole(const FieldAt& at, int n, std::string_view mark, std::string& out) {
+  char text[16];
+  char* end = std::to_chars(text, text + 12, n).ptr;
+  end = std::copy(mark.begin(), mark.begin() + std::min<size_t>(mark.size(), 1), end);
+  at.Right(out, std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 // A stored limit as the field shows it: stored / scale, without trailing
@@ -80,12 +100,12 @@ bool IsWholeNumber(std::string_view text) {
 
 // ---- Scaled bytes and words -------------------------------------------------------
 
-std::string ScaledByteText(const FieldAt& at) {
+void ScaledByteText(const FieldAt& at, std::string& out) {
   const FieldKind& k = at.kind;
   const int b = at.First();
-  if (k.off && b == 0) return at.Right("OFF");
-  if (b < k.low || b > k.high) return at.Row('*');
-  return at.Right(Thousandths(b * 1000 / k.scale));
+  if (k.off && b == 0) return at.Right(out, "OFF");
+  if (b < k.low || b > k.high) return at.Row(out, '*');
+  Thousandths(at, b * 1000 / k.scale, out);
 }
 
 Held ScaledByteValue(const FieldKind& k, std::string_view text) {
@@ -113,13 +133,13 @@ std::string ScaledByteFacts(const FieldKind& k, const ResolvedField&, char) {
   return Range(k.low, k.high, k.scale) + (k.off ? ", or OFF" : "");
 }
 
-std::string ScaledWordText(const FieldAt& at) {
+void ScaledWordText(const FieldAt& at, std::string& out) {
   const FieldKind& k = at.kind;
-  const std::string hex = BytesToHex(at.Bytes());
-  if (k.off && hex == "0000") return at.Right("OFF");
+  const std::string hex = BytesToHex(at.View());
+  if (k.off && hex == "0000") return at.Right(out, "OFF");
   const int value = HexValue(hex);
-  if (value < 0 || value > k.scale * k.high || value % k.scale != 0) return at.Row('*');
-  return at.Right(Thousandths(value * 1000 / k.scale));
+  if (value < 0 || value > k.scale * k.high || value % k.scale != 0) return at.Row(out, '*');
+  Thousandths(at, value * 1000 / k.scale, out);
 }
 
 // The lowest whole number a word holds.
@@ -165,10 +185,10 @@ void CoverMillisecond(const ResolvedField& f, const FieldKind&, int, BitList& bi
 
 // ---- Halved nibbles -------------------------------------------------------------
 
-std::string HalvedText(const FieldAt& at) {
+void HalvedText(const FieldAt& at, std::string& out) {
   const int nibble = at.Nibble();
   const int shown = nibble == 0 ? 0 : static_cast<int>(RoundHalfEven((nibble + 1) / 2.0));
-  return at.Right(Thousandths(shown * 1000));
+  Thousandths(at, shown * 1000, out);
 }
 
 Verdict ParseHalved(const FieldAt& at, std::string_view text) {
@@ -198,9 +218,10 @@ Held CountOf(const FieldKind& k, std::string_view text) {
   return Limited(RoundEven(ReadNumber(text)), k.low, k.high, 1);
 }
 
-std::string CountText(const FieldAt& at) {
+void CountText(const FieldAt& at, std::string& out) {
   const int n = at.First() + 1;
-  return n > at.kind.high ? at.Row('*') : at.Right(std::to_string(n));
+  if (n > at.kind.high) return at.Row(out, '*');
+  Whole(at, n, "", out);
 }
 
 Verdict ParseCount(const FieldAt& at, std::string_view text) {
@@ -211,9 +232,9 @@ Verdict ParseCount(const FieldAt& at, std::string_view text) {
   return Stored(work, n.note);
 }
 
-std::string CountOrNoneText(const FieldAt& at) {
-  return at.BitOf(kNoPriorityChannel.bit, kNoPriorityChannel.address) ? at.Right("__")
-                                                                      : CountText(at);
+void CountOrNoneText(const FieldAt& at, std::string& out) {
+  if (at.BitOf(kNoPriorityChannel.bit, kNoPriorityChannel.address)) return at.Right(out, "__");
+  CountText(at, out);
 }
 
 Verdict ParseCountOrNone(const FieldAt& at, std::string_view text) {
@@ -239,9 +260,9 @@ std::string CountOrNoneFacts(const FieldKind& k, const ResolvedField& f, char ty
   return WholeRange(k, f, type) + ", or __ for none";
 }
 
-std::string EntryText(const FieldAt& at) {
-  if (at.Bit(at.field.bit_a)) return at.Right("OFF");
-  return at.Right(std::to_string((at.First() & 0x1F) + 1) + (at.Bit(at.field.bit_b) ? "*" : " "));
+void EntryText(const FieldAt& at, std::string& out) {
+  if (at.Bit(at.field.bit_a)) return at.Right(out, "OFF");
+  Whole(at, (at.First() & 0x1F) + 1, at.Bit(at.field.bit_b) ? "*" : " ", out);
 }
 
 Verdict ParseEntry(const FieldAt& at, std::string_view given) {
@@ -279,14 +300,14 @@ std::string EntryFacts(const FieldKind& k, const ResolvedField& f, char type) {
 
 // ---- Call types ---------------------------------------------------------------------
 
-std::string CallTypeText(const FieldAt& at) {
+void CallTypeText(const FieldAt& at, std::string& out) {
   const int b = at.First();
   const bool ff = IsGroupFf(at.radio_type());
-  if (b == 0) return at.Right("OFF");
-  if (b == 0x20) return at.Right("SGL");
-  if (b == 0x40 && ff) return at.Right("STN");
-  if (b >= 0x80 && b <= 0x9F && ff) return at.Right(std::to_string((b & 0x1F) + 1));
-  return at.Row('*');
+  if (b == 0) return at.Right(out, "OFF");
+  if (b == 0x20) return at.Right(out, "SGL");
+  if (b == 0x40 && ff) return at.Right(out, "STN");
+  if (b >= 0x80 && b <= 0x9F && ff) return Whole(at, (b & 0x1F) + 1, "", out);
+  at.Row(out, '*');
 }
 
 Verdict ParseCallType(const FieldAt& at, std::string_view given) {

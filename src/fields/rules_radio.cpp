@@ -35,13 +35,18 @@ double Megahertz(std::string_view text) {
 
 // ---- Frequencies -----------------------------------------------------------
 
-std::string FrequencyText(const FieldAt& at) {
+// The link mark, its last character in the given column, put to the field.
+void LinkMark(const FieldAt& at, int column, std::string& out) {
+  at.Left(out, PadLeft(column, kLinkMark));
+}
+
+void FrequencyText(const FieldAt& at, std::string& out) {
   const ResolvedField& f = at.field;
   if (at.kind.role == Role::kTransmitFrequency &&
       SameFrequency(at.image(), f.address, f.length, f.bit_a)) {
-    return at.Left(PadLeft(kFrequencyLinkColumn, kLinkMark));
+    return LinkMark(at, kFrequencyLinkColumn, out);
   }
-  return at.Left(ChannelFrequencyText(at.image(), f.address, f.length));
+  at.Left(out, ChannelFrequencyText(at.image(), f.address, f.length));
 }
 
 std::string FrequencyRefused(std::string_view text) {
@@ -81,13 +86,13 @@ std::string FrequencyFacts(const FieldKind&, const ResolvedField&, char) {
 
 // ---- Tones ------------------------------------------------------------------
 
-std::string ToneShown(const FieldAt& at) {
+void ToneShown(const FieldAt& at, std::string& out) {
   const ResolvedField& f = at.field;
   if (at.kind.role == Role::kTransmitTone && SameTone(at.image(), f.address)) {
-    return at.Left(PadLeft(kToneLinkColumn, kLinkMark));
+    return LinkMark(at, kToneLinkColumn, out);
   }
-  return at.Left(
-      ToneText(at.image(), f.address, f.bit_a, f.bit_b, f.bit_c, at.radio_type(), at.width));
+  at.Left(out,
+          ToneText(at.image(), f.address, f.bit_a, f.bit_b, f.bit_c, at.radio_type(), at.width));
 }
 
 // A tone in tenths of a hertz, or -1.
@@ -163,8 +168,8 @@ std::string ToneFacts(const FieldKind&, const ResolvedField&, char radio_type) {
 
 // ---- Offset ----------------------------------------------------------------
 
-std::string OffsetShown(const FieldAt& at) {
-  return OffsetText(at.image(), at.field.address, at.field.length);
+void OffsetShown(const FieldAt& at, std::string& out) {
+  out += OffsetText(at.image(), at.field.address, at.field.length);
 }
 
 Verdict ParseOffset(const FieldAt& at, std::string_view text) {
@@ -195,8 +200,8 @@ std::string OffsetFacts(const FieldKind&, const ResolvedField&, char) {
 
 // ---- 5-tone codes ------------------------------------------------------------
 
-std::string CodeShown(const FieldAt& at) {
-  return at.Left(CodeText(at.image(), at.field.address));
+void CodeShown(const FieldAt& at, std::string& out) {
+  at.Left(out, CodeText(at.image(), at.field.address));
 }
 
 Verdict ParseCode(const FieldAt& at, std::string_view text) {

@@ -10,8 +10,12 @@ bool InUse(const FieldAt& at) {
   return at.BitOf(flag->bit, flag->AddressFor(at.record)) == (at.kind.flag_set_in_use ? 1 : 0);
 }
 
-std::string TextShown(const FieldAt& at) {
-  return InUse(at) ? at.Left(at.Bytes()) : at.Row(' ');
+void TextShown(const FieldAt& at, std::string& out) {
+  if (InUse(at)) {
+    at.Left(out, at.View());
+  } else {
+    at.Row(out, ' ');
+  }
 }
 
 // A text longer than the field is refused, never cut.

@@ -15,21 +15,39 @@ std::string_view Field(std::string_view line, size_t from, size_t count = std::s
   return from < line.size() ? line.substr(from, count) : std::string_view();
 }
 
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool TypeLetterAccepted(std::string_view line, char radio_type) {
   if (line.size() < 2) return false;
-  char letter = ToUpper(line.substr(1, 1))[0];
+  const char letter = AsciiUpper(line[1]);
   if (std::string_view("NFJL@`").find(letter) == std::string_view::npos) return false;
   if (radio_type == '@' || radio_type == '`') return true;
-  return ToUpper(std::string(1, radio_type))[0] == letter;
+  return AsciiUpper(radio_type) == letter;
 }
 
 // Applies one data line to the image; false when the line is malformed.
 bool TakeDataLine(CloneImage& image, std::string_view line) {
-  int address = static_cast<int>(HexValueUnsigned(Field(line, 0, 4)));
-  uint32_t count = HexValueUnsigned(Field(line, 4, 2));
-  std::string data = HexToBytes(Field(line, 6));
-  if (data.size() != count || !IsLineAddress(address)) return false;
-  WriteBytes(image, address, data);
+  const int address = static_cast<int>(HexValueUnsigned(Field(line, 0, 4)));
+  const uint32_t count = HexValueUnsigned(Field(line, 4, 2));  // two digits: at most 255
+  const std::string_view hex = Field(line, 6);
+  if (hex.size() / 2 != count || !IsLineAddress(address)) return false;
+  uint8_t data[255];
+  HexToBytesInto(hex, data);
+  WriteBytes(image, address, std::string_view(reinterpret_cast<const char*>(data), count));
+  return true;
+}
+
+// The next line of text from at, without its line end (LF, or CR LF); false
+// when none is left. The last line may lack its line end.
+bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  size_t end = text.find('\n', at);
+  if (end == std::string_view::npos) end = text.size();
+  line = text.substr(at, end - at);
+  at = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return true;
 }
 
@@ -40,27 +58,27 @@ int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view m
   File file;
   if (int err = OpenForReading(path, kCloneFileCap, file)) return err;
   if (announce) announce("Loading ...");
+  std::string text;
+  int result = ReadToEnd(file, text);
   // The file goes into a copy; the image changes only when all of it was accepted.
   CloneImage loaded = image;
   EraseMarker(loaded);
-  const std::string identity = std::string(model_code) + std::string(model_version);
   bool header_seen = false;
-  int result = kErrNone;
-  std::string line;
-  bool eof = false;
-  while (result == kErrNone) {
-    result = ReadLine(file, line, eof);
-    if (result != kErrNone || eof) break;
+  size_t at = 0;
+  std::string_view line;
+  while (result == kErrNone && NextLine(text, at, line)) {
     if (!line.empty() && line[0] == '#') {
       if (!TypeLetterAccepted(line, radio_type)) result = kErrCloneFileInvalid;
     } else if (!header_seen) {
-      if (line != identity) result = kErrCloneFileInvalid;
+      if (line.size() != model_code.size() + model_version.size() ||
+          !line.starts_with(model_code) || !line.ends_with(model_version)) {
+        result = kErrCloneFileInvalid;
+      }
       header_seen = true;
     } else if (!TakeDataLine(loaded, line)) {
       result = kErrCloneFileInvalid;
     }
   }
-  CloseFile(file);
   if (!ImageIsValid(loaded, model_code)) result = kErrCloneFileInvalid;
   if (result != kErrNone) return result;
   NormalizeImage(loaded, model_code);

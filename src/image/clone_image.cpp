@@ -35,20 +35,25 @@ std::string_view ViewBytes(const CloneImage& image, int address, int count) {
 }
 
 int ReadByte(const CloneImage& image, int address) {
-  std::string byte = ReadBytes(image, address, 1);
-  return byte.empty() ? 0 : static_cast<uint8_t>(byte[0]);
+  const int index = address - image.start;
+  return index >= 0 && index < kImageSize ? image.bytes[index] : 0;
 }
 
 void WriteByte(CloneImage& image, int address, int value) {
-  WriteBytes(image, address, std::string(1, static_cast<char>(value & 0xFF)));
+  image.clean = false;
+  const int index = address - image.start;
+  if (index >= 0 && index < kImageSize) image.bytes[index] = static_cast<uint8_t>(value & 0xFF);
 }
 
 void WriteBytes(CloneImage& image, int address, std::string_view bytes) {
   image.clean = false;
-  int index = address - image.start;
-  for (char c : bytes) {
-    if (index >= 0 && index < kImageSize) image.bytes[index] = static_cast<uint8_t>(c);
-    ++index;
+  // Only the bytes that fall inside the image are written.
+  int64_t index = static_cast<int64_t>(address) - image.start;
+  const int64_t first = std::max<int64_t>(index, 0);
+  const int64_t end = std::min<int64_t>(index + static_cast<int64_t>(bytes.size()), kImageSize);
+  if (first < end) {
+    std::copy(bytes.begin() + (first - index), bytes.begin() + (end - index),
+              image.bytes.begin() + first);
   }
 }
 
@@ -116,7 +121,7 @@ void NormalizeImage(CloneImage& image, std::string_view model_code) {
 }
 
 void EraseMarker(CloneImage& image) {
-  WriteBytes(image, kMarkerAddress, std::string(8, '\xFF'));
+  WriteBytes(image, kMarkerAddress, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
 }
 
 FileHeader FileHeaderFields(const CloneImage& image, char radio_type) {

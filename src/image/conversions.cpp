@@ -1,6 +1,7 @@
 #include "image/conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lmr {
@@ -8,12 +9,33 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// Value of a hexadecimal digit of either case, or -1.
+constexpr int8_t kNotHex = -1;
+constexpr int8_t kHexBlank = -2;  // skipped inside a byte's two digits
+
+// The value of each byte as a hexadecimal digit of either case.
+constexpr std::array<int8_t, 256> kHexValue = [] {
+  std::array<int8_t, 256> value{};
+  value.fill(kNotHex);
+  for (int d = 0; d < 16; ++d) {
+    value[static_cast<unsigned char>(kHexDigits[d])] = static_cast<int8_t>(d);
+    value[static_cast<unsigned char>("0123456789abcdef"[d])] = static_cast<int8_t>(d);
+  }
+  value[' '] = kHexBlank;
+  return value;
+}();
+
 int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return kHexValue[static_cast<unsigned char>(c)];
+}
+
+// A byte's two digits: a blank is left out, and a byte stops at the first
+// other character that is not a digit.
+[[gnu::always_inline]] inline uint8_t HexByte(char first, char second) {
+  const int hi = kHexValue[static_cast<unsigned char>(first)];
+  const int lo = kHexValue[static_cast<unsigned char>(second)];
+  if ((hi | lo) >= 0) return static_cast<uint8_t>(hi << 4 | lo);
+  if (hi == kHexBlank) return static_cast<uint8_t>(lo >= 0 ? lo : 0);
+  return static_cast<uint8_t>(hi >= 0 ? hi : 0);
 }
 
 char AsciiUpper(char c) {
@@ -52,18 +74,32 @@ int IndexOf(int position, size_t width) {
 }  // namespace
 
 std::string PadRight(int width, std::string_view text) {
-  if (width <= 0) return "";
-  std::string out(static_cast<size_t>(width), ' ');
-  const std::string_view kept = text.substr(0, out.size());
-  std::copy(kept.begin(), kept.end(), out.begin());
+  std::string out;
+  AppendPadRight(out, width, text);
   return out;
 }
 
 std::string PadLeft(int width, std::string_view text) {
-  if (width <= 0) return "";
-  size_t w = static_cast<size_t>(width);
-  if (text.size() >= w) return std::string(text.substr(text.size() - w));
-  return std::string(w - text.size(), ' ') + std::string(text);
+  std::string out;
+  AppendPadLeft(out, width, text);
+  return out;
+}
+
+void AppendPadRight(std::string& out, int width, std::string_view text) {
+  if (width <= 0) return;
+  const size_t w = static_cast<size_t>(width);
+  const std::string_view kept = text.substr(0, w);
+  out.append(kept).append(w - kept.size(), ' ');
+}
+
+void AppendPadLeft(std::string& out, int width, std::string_view text) {
+  if (width <= 0) return;
+  const size_t w = static_cast<size_t>(width);
+  if (text.size() >= w) {
+    out.append(text.substr(text.size() - w));
+  } else {
+    out.append(w - text.size(), ' ').append(text);
+  }
 }
 
 std::string DropRight(std::string_view text, int n) {
@@ -115,17 +151,13 @@ void AppendHex(std::string& out, std::string_view bytes) {
 
 std::string HexToBytes(std::string_view text) {
   std::string out(text.size() / 2, '\0');
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int value = 0;
-    for (size_t k = i; k < i + 2; ++k) {
-      if (text[k] == ' ') continue;
-      int digit = HexDigitValue(text[k]);
-      if (digit < 0) break;
-      value = value * 16 + digit;
-    }
-    out[i / 2] = static_cast<char>(value);
-  }
+  HexToBytesInto(text, reinterpret_cast<uint8_t*>(out.data()));
   return out;
+}
+
+void HexToBytesInto(std::string_view text, uint8_t* out) {
+  const char* hex = text.data();
+  for (size_t n = text.size() / 2; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
 }
 
 uint32_t HexValueUnsigned(std::string_view digits) {

@@ -9,9 +9,13 @@
 
 namespace lmr {
 
-// Padding and pieces.
+// Padding and pieces. PadRight cuts text to width or fills it with blanks
+// after it; PadLeft keeps its last width characters or puts blanks before.
 std::string PadRight(int width, std::string_view text);
 std::string PadLeft(int width, std::string_view text);
+// The same texts appended to out.
+void AppendPadRight(std::string& out, int width, std::string_view text);
+void AppendPadLeft(std::string& out, int width, std::string_view text);
 std::string DropRight(std::string_view text, int n);
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view repl);
 std::string Trim(std::string_view text);
@@ -21,7 +25,12 @@ std::string ToUpper(std::string_view text);
 // Bytes and digits.
 std::string BytesToHex(std::string_view bytes);
 void AppendHex(std::string& out, std::string_view bytes);
+// Two digits a byte, either case; a blank inside a byte is left out and a
+// byte ends at any other character that is not a digit. An odd last
+// character is dropped.
 std::string HexToBytes(std::string_view text);
+// The same text.size() / 2 bytes written to out.
+void HexToBytesInto(std::string_view text, uint8_t* out);
 // Two's complement by digit count: 1-4 digits 16-bit, 5-8 digits 32-bit.
 int32_t HexValue(std::string_view digits);
 // The same digits read as a plain non-negative number.

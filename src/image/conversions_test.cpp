@@ -38,6 +38,8 @@ TEST(ConversionsTest, TextFunctions) {
       {"HexToBytes lower case", [] { return BytesToHex(HexToBytes("ab")); }, "AB"},
       {"HexToBytes blanks ignored", [] { return BytesToHex(HexToBytes(" F1 ")); }, "0F01"},
       {"HexToBytes stops at non-hex", [] { return BytesToHex(HexToBytes("1GG2")); }, "0100"},
+      {"HexToBytes blank or bad pairs", [] { return BytesToHex(HexToBytes("1   G1 Gf-a")); },
+       "010000000F"},
       {"HexToBytes empty", [] { return HexToBytes(""); }, ""},
       {"Item 2", [] { return Item("OFFON ", 2, 3); }, "ON "},
       {"Item past end", [] { return Item("OFFON ", 3, 3); }, ""},

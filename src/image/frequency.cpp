@@ -13,9 +13,17 @@ namespace {
 constexpr std::string_view kQuarterSteps = "062512501875312537504375562562506875812587509375";
 constexpr int64_t kTopOffset = 9997500;  // 99.975 MHz
 
-std::string FrequencyWordHex(const CloneImage& image, int address, int length) {
-  std::string hex = BytesToHex(ReadBytes(image, address, length));
-  return hex.empty() ? hex : DropRight(hex, 1);
+// The frequency word: the field's bytes without the last nibble, which
+// belongs to the overlapping tone field.
+std::string_view FrequencyWord(const CloneImage& image, int address, int length) {
+  return ViewBytes(image, address, length);
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  const size_t last = a.size() - 1;
+  return a.substr(0, last) == b.substr(0, last) && (a[last] & 0xF0) == (b[last] & 0xF0);
 }
 
 // Whether a text of digits with at most one point is above 799.995.
@@ -76,19 +84,28 @@ bool ParseOffset(std::string_view typed, int64_t& value) {
 }  // namespace
 
 std::string ChannelFrequencyText(const CloneImage& image, int address, int length) {
-  std::string hex = FrequencyWordHex(image, address, length);
-  if (hex.empty()) return "  0.00000";
-  int first = static_cast<int>(HexValueUnsigned(hex.substr(0, 1)));
+  const std::string_view word = FrequencyWord(image, address, length);
+  if (word.empty()) return "  0.00000";
+  const int first = static_cast<uint8_t>(word[0]) >> 4;
   if (first >= 8) return "INHIBIT";
-  int64_t step = 500;
-  if (first >= 4) {
-    hex[0] = "0123"[first - 4];
-    step = 625;
+  // The word's digits as one number (kept to 32 bits); a first digit of 4-7
+  // marks the 6.25 kHz step and stands for 0-3.
+  const int64_t step = first >= 4 ? 625 : 500;
+  uint32_t value = static_cast<uint32_t>(first & 3);
+  for (size_t i = 0; i < word.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(word[i]);
+    if (i > 0) value = value * 16 + (byte >> 4);
+    if (i + 1 < word.size()) value = value * 16 + (byte & 0x0F);
   }
-  int64_t f = (static_cast<int64_t>(HexValueUnsigned(hex)) * step) % 100000000;
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d.%05d", static_cast<int>(f / 100000),
-                static_cast<int>(f % 100000));
+  // NNN.NNNNN: megahertz blank-padded, then the five decimals.
+  int64_t f = (static_cast<int64_t>(value) * step) % 100000000;
+  std::string text = "   .00000";
+  for (size_t i = 8; i > 3; --i, f /= 10) text[i] = static_cast<char>('0' + f % 10);
+  size_t i = 2;
+  do {
+    text[i--] = static_cast<char>('0' + f % 10);
+    f /= 10;
+  } while (f > 0);  // below 1000
   return text;
 }
 
@@ -96,7 +113,8 @@ bool SameFrequency(const CloneImage& image, int tx_address, int length, int bit_
   int rx_address = tx_address - 4;
   if (rx_address < 0) return false;
   if (GetBit(image, bit_a, rx_address)) return GetBit(image, bit_a, tx_address) != 0;
-  return FrequencyWordHex(image, tx_address, length) == FrequencyWordHex(image, rx_address, length);
+  return SameWord(FrequencyWord(image, tx_address, length),
+                  FrequencyWord(image, rx_address, length));
 }
 
 bool SetChannelFrequency(CloneImage& image, int address, int bit_a, int bit_b,

@@ -16,10 +16,13 @@ struct ToneBytes {
   uint8_t second = 0;
 };
 
+// The two bytes from address; those outside the image read as 0.
 ToneBytes ReadTone(const CloneImage& image, int address) {
-  std::string bytes = ReadBytes(image, address, 2);
-  bytes.resize(2, '\0');
-  return {static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1])};
+  const std::string_view bytes = ViewBytes(image, address, 2);
+  ToneBytes tone;
+  if (!bytes.empty()) tone.first = static_cast<uint8_t>(bytes[0]);
+  if (bytes.size() > 1) tone.second = static_cast<uint8_t>(bytes[1]);
+  return tone;
 }
 
 // Puts the 12-bit word behind the field's present first digit.

@@ -115,7 +115,10 @@ int PlainFileState(const std::string& name, bool& exists) {
   return access(name.c_str(), R_OK | W_OK) == 0 ? kErrNone : LastError();
 }
 
-int OpenFile(const std::string& name, std::string_view mode, File& file) {
+namespace {
+
+// OpenFile, giving the status of the file it opened.
+int OpenRegular(const std::string& name, std::string_view mode, File& file, struct stat& st) {
   if (mode.empty()) return kErrNone;
   int flags;
   switch (mode[0]) {
@@ -144,11 +147,8 @@ int OpenFile(const std::string& name, std::string_view mode, File& file) {
     if (fd < 0) errno = ENOENT;
   }
   if (fd < 0) return flags & O_CREAT ? CreateError(path) : LastError();
-  struct stat st;
+  // Only a regular file stays open, and on one O_NONBLOCK changes nothing.
   int cause = fstat(fd, &st) == 0 ? RegularFileCause(st) : LastError();
-  if (cause == kErrNone && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    cause = LastError();
-  }
   if (cause != kErrNone) {
     close(fd);
     return cause;
@@ -164,14 +164,16 @@ int OpenFile(const std::string& name, std::string_view mode, File& file) {
   return kErrNone;
 }
 
-int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
-  if (int err = OpenFile(name, "I", file)) return err;
+}  // namespace
+
+int OpenFile(const std::string& name, std::string_view mode, File& file) {
   struct stat st;
-  if (fstat(file.fd, &st) != 0) {
-    int err = LastError();
-    CloseFile(file);
-    return err;
-  }
+  return OpenRegular(name, mode, file, st);
+}
+
+int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
+  struct stat st;
+  if (int err = OpenRegular(name, "I", file, st)) return err;
   if (st.st_size > cap.bytes) {
     CloseFile(file);
     return cap.too_large;
@@ -179,25 +181,32 @@ int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
   file.max_bytes = cap.bytes;
   file.too_large = cap.too_large;
   // The whole file in one block, and a byte to see its end.
-  if (S_ISREG(st.st_mode)) file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
+  file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
   return kErrNone;
 }
 
 namespace {
 
-// Appends up to one chunk to the buffer; sets at_end at the file's end.
+constexpr size_t kChunkBytes = 16384;
+
+// Reads up to one chunk onto the end of the buffer, straight into its spare
+// room (a buffer reserved for the whole file takes it in one read); sets
+// at_end at the file's end.
 int ReadChunk(File& file) {
-  char chunk[16384];
-  size_t want = sizeof chunk;
+  const size_t have = file.buffer.size();
+  if (file.buffer.capacity() == have) file.buffer.reserve(have + kChunkBytes);
+  size_t want = file.buffer.capacity() - have;
   if (file.max_bytes >= 0) {
     // One byte past the cap tells a file that grew from one that ends there.
     int64_t room = file.max_bytes + 1 - file.bytes_read;
     if (room <= 0) return file.too_large;
     if (room < static_cast<int64_t>(want)) want = static_cast<size_t>(room);
   }
+  file.buffer.resize(have + want);
   for (;;) {
-    ssize_t got = read(file.fd, chunk, want);
+    ssize_t got = read(file.fd, file.buffer.data() + have, want);
     if (got < 0 && errno == EINTR) continue;
+    file.buffer.resize(have + static_cast<size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) return LastError();
     if (got == 0) {
       file.at_end = true;
@@ -205,7 +214,6 @@ int ReadChunk(File& file) {
     }
     file.bytes_read += got;
     if (file.max_bytes >= 0 && file.bytes_read > file.max_bytes) return file.too_large;
-    file.buffer.append(chunk, static_cast<size_t>(got));
     return kErrNone;
   }
 }
@@ -283,8 +291,6 @@ int CloseFile(File& file) {
   return result;
 }
 
-namespace {
-
 int ReadToEnd(File& file, std::string& contents) {
   while (!file.at_end) {
     if (int err = ReadChunk(file)) {
@@ -295,8 +301,6 @@ int ReadToEnd(File& file, std::string& contents) {
   contents.swap(file.buffer);
   return CloseFile(file);
 }
-
-}  // namespace
 
 int ReadWholeFile(const std::string& name, std::string& contents, const SizeCap& cap) {
   contents.clear();
@@ -312,6 +316,7 @@ int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap) {
   if (file.fd < 0) return LastError();
   file.max_bytes = cap.bytes;
   file.too_large = cap.too_large;
+  file.buffer.reserve(kChunkBytes);
   return ReadToEnd(file, contents);
 }
 
@@ -326,7 +331,9 @@ int ReadExactFile(const std::string& name, std::string& contents, const SizeCap&
   struct stat st;
   int err = fstat(file.fd, &st) == 0 ? RegularFileCause(st) : LastError();
   if (err == kErrNone && st.st_size > cap.bytes) err = cap.too_large;
-  return err != kErrNone ? err : ReadToEnd(file, contents);
+  if (err != kErrNone) return err;
+  file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
+  return ReadToEnd(file, contents);
 }
 
 bool FileExists(const std::string& name) {

@@ -57,6 +57,9 @@ int OpenForReading(const std::string& name, const SizeCap& cap, File& file);
 // Reads one line without its line end (CR LF or LF), in time linear in the
 // line's length. eof is set when no line was left to read.
 int ReadLine(File& file, std::string& line, bool& eof);
+// Reads the rest of an open file (within the cap OpenForReading set) into
+// contents, then closes it; contents is empty on failure.
+int ReadToEnd(File& file, std::string& contents);
 int WriteAll(File& file, std::string_view data);
 int CloseFile(File& file);
 

@@ -28,20 +28,24 @@ std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  // Without a CR anywhere, each line ends at its LF alone.
-  const bool cr = text.find('\r') != std::string_view::npos;
-  while (!text.empty()) {
-    // A line ends at its first CR or LF.
-    size_t end = text.find('\n');
-    if (cr) {
-      if (const size_t at = text.substr(0, end).find('\r'); at != std::string_view::npos) end = at;
-    }
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crlf ? 2 : 1));
-  }
+  std::string_view line;
+  while (NextLine(text, line)) lines.push_back(line);
   return lines;
+}
+
+bool NextLine(std::string_view& rest, std::string_view& line) {
+  if (rest.empty()) return false;
+  // A line ends at its first CR or LF.
+  size_t end = rest.find('\n');
+  if (const size_t cr = rest.substr(0, end).find('\r'); cr != std::string_view::npos) end = cr;
+  line = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+  } else {
+    const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+    rest.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  return true;
 }
 
 }  // namespace lmr

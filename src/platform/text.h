@@ -18,5 +18,8 @@ std::string_view TrimBlanks(std::string_view text, std::string_view blanks = " \
 // The lines of text, without their ends: "\n", "\r\n" and a lone "\r" each
 // end a line. A last line without an end counts; an empty text has none.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The same one at a time: takes the first line and its end off rest and
+// gives the line; false, with rest empty, when no line is left.
+bool NextLine(std::string_view& rest, std::string_view& line);
 
 }  // namespace lmr

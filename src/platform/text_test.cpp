@@ -20,7 +20,18 @@ TEST(Text, LinesEndInLfCrLfOrALoneCr) {
       {"a\r\rb", {"a", "", "b"}},
       {"a\n\r\nb\r", {"a", "", "b"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+    // One at a time, the same lines, and nothing left after the last.
+    std::string_view rest = c.text;
+    std::string_view line;
+    for (std::string_view expected : c.lines) {
+      ASSERT_TRUE(NextLine(rest, line)) << c.text;
+      EXPECT_EQ(line, expected) << c.text;
+    }
+    EXPECT_FALSE(NextLine(rest, line)) << c.text;
+    EXPECT_TRUE(rest.empty()) << c.text;
+  }
 }
 
 TEST(Text, TheByteOrderMarkAndSurroundingBlanksGo) {

@@ -468,7 +468,7 @@ bool ImportChannelCsv(const SettingsModel& model, const Definition& def, const C
     }
     if (bad) continue;
     for (RowEntry& e : entries) {
-      const std::string key(model.fields[e.index].key);
+      const std::string key = model.Key(e.index);
       by_key_line.emplace(key + "@" + std::to_string(row.line), e);
       lines.push_back({row.line, key, e.value});
     }

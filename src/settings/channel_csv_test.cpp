@@ -80,14 +80,15 @@ TEST(ChannelCsv, ExportedAndImportedBackGivesTheChannelBytes) {
           "channels." + std::string(channel < 10 ? "0" : "") + std::to_string(channel) + ".";
       if (csv.find("\n" + std::to_string(channel) + ",") == std::string::npos) continue;
       for (const char* role : roles) {
-        const SettingField& f = model.fields[model.Find(prefix + role)];
-        const std::string value = Value(original, f.key);
-        EXPECT_EQ(Value(other, f.key), value) << name << " " << f.key;
+        const std::string key = prefix + role;
+        const SettingField& f = model.fields[model.Find(key)];
+        const std::string value = Value(original, key);
+        EXPECT_EQ(Value(other, key), value) << name << " " << key;
         if (Trim(value) == "OFF" || value == "INHIBIT") continue;
         const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
         for (int a : CoveredAddresses(
                  ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record)) {
-          EXPECT_EQ(other.bytes[a], original.bytes[a]) << name << " " << f.key << " at " << a;
+          EXPECT_EQ(other.bytes[a], original.bytes[a]) << name << " " << key << " at " << a;
         }
       }
     }

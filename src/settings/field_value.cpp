@@ -77,6 +77,19 @@ std::string FieldValue(const SettingsModel& model, const Definition& def, const 
   return shown;
 }
 
+bool ShowsAlready(const SettingsModel& model, const Definition& def, const CloneImage& image,
+                  int index, std::string_view raw, std::string& shows) {
+  const SettingField& f = model.fields[index];
+  const ScreenField& field = FieldOf(def, f);
+  const std::string text =
+      FormatField(SourceOf(def, image, f), field.field_kind, f.record, field.width).text;
+  const std::string_view trimmed = RightTrimmed(text);
+  const std::string_view shown = IsLinkMark(f, trimmed) ? kLinkMark : trimmed;
+  if (shown != RightTrimmed(raw)) return false;
+  shows += shown;
+  return true;
+}
+
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
                         int index) {
   const SettingField& f = model.fields[index];

@@ -19,6 +19,11 @@ std::string ShownText(const Definition& def, const CloneImage& image, const Sett
 std::string FieldValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
                        int index);
 
+// Whether FieldValue gives value (trailing blanks aside), so that entering
+// it changes nothing; the value it gives is then appended to shows.
+bool ShowsAlready(const SettingsModel& model, const Definition& def, const CloneImage& image,
+                  int index, std::string_view value, std::string& shows);
+
 // The value with a link mark replaced by the value it stands for (the
 // receive side's), for layouts that have no link mark.
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,

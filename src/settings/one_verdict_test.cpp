@@ -147,7 +147,7 @@ TEST(OneVerdict, TheScreenAndTheImportStoreAndRefuseAlike) {
     const int length =
         ResolveField(def.field_table, f.code, FieldOf(f).field_kind, f.record).length;
     for (const std::string& value : c.values) {
-      SCOPED_TRACE(std::string(f.key) + " = \"" + value + "\"");
+      SCOPED_TRACE(model.Key(index) + " = \"" + value + "\"");
       const std::string shown = ShownText(def, base, f);
       const Presses keys = KeysFor(c.rule, shown, value, length);
       if (keys.empty() || value == shown) continue;  // the field shows the value already

@@ -1,9 +1,11 @@
 #include "settings/settings_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 #include "fields/field_kinds.h"
 #include "image/conversions.h"
@@ -12,12 +14,20 @@ namespace lmr {
 namespace {
 
 // The program keeps the C locale: letters and digits are ASCII's.
-bool IsAsciiLetter(char c) {
+constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-';
+  }
+  return table;
+}();
+
 bool IsWordChar(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-';
+  return kWordChars[static_cast<unsigned char>(c)];
 }
 
 const std::string& SheetLineAt(const Definition& def, int index) {
@@ -121,12 +131,15 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
 
 // The fixed text of a body line into line: its template with the record's
 // label over its start, as the page shows it before the values are filled in.
-void StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
+// Returns the columns the label covers.
+int StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
   line = SheetLineAt(def, screen.header.body_line);
   std::string_view label;
   if (record < static_cast<int>(screen.lines.size())) label = screen.lines[record];
   label = label.substr(0, label.find_last_not_of(' ') + 1);
-  line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
+  const size_t covered = std::min(label.size(), line.size());
+  line.replace(0, covered, label.substr(0, line.size()));
+  return static_cast<int>(covered);
 }
 
 std::string Heading(const Definition& def, const Screen& screen, const ScreenField& field) {
@@ -145,89 +158,138 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
   return JoinKeyWords(parts, count);
 }
 
-// The key of each field, while the model is built: where it lies in the key
-// text, which may still move as it grows.
-struct KeySpan {
-  size_t start = 0;
-  size_t size = 0;
-};
+// FNV-1a: labels are a few characters.
+size_t TextHash(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return static_cast<size_t>(h);
+}
 
-void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& spans,
-               const Definition& def, int code, const std::string& title, bool reserve_only) {
+// The index of text in table, added at the end when it is not there yet.
+int Intern(std::vector<std::string>& table, std::string_view text) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i] == text) return static_cast<int>(i);
+  }
+  table.emplace_back(text);
+  return static_cast<int>(table.size()) - 1;
+}
+
+void AddScreen(SettingsModel& model, const Definition& def, int code, std::string title,
+               bool reserve_only) {
   const Screen& screen = def.screens[ScreenOf(code)];
   const int fields = static_cast<int>(screen.fields.size());
+  const auto screen_index = static_cast<int16_t>(model.screens.size());
+  SettingsScreen& parts = model.screens.emplace_back();
+  parts.title = std::move(title);
   std::vector<int> by_column(fields);
   for (int f = 0; f < fields; ++f) by_column[f] = f;
   std::stable_sort(by_column.begin(), by_column.end(),
                    [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
   // A field without a heading is named by its number.
-  std::vector<std::string> headings(fields);
+  std::vector<int> heading_suffix(fields);
+  // The field before each one under the same heading, or -1: only those
+  // can repeat its name.
+  std::vector<int> same_before(fields, -1);
   for (int f = 0; f < fields; ++f) {
-    headings[f] = Heading(def, screen, screen.fields[f]);
-    if (headings[f].empty()) headings[f] = std::to_string(f + 1);
+    std::string heading = Heading(def, screen, screen.fields[f]);
+    if (heading.empty()) heading = std::to_string(f + 1);
+    heading_suffix[f] = Intern(parts.suffixes, heading);
+    for (int g = f - 1; g >= 0 && same_before[f] < 0; --g) {
+      if (heading_suffix[g] == heading_suffix[f]) same_before[f] = g;
+    }
   }
+  // The suffix of each field numbered n + 2 ("-2"), made once.
+  std::vector<std::vector<int>> numbered(fields);
 
-  // The parts of each key around its label: "title." and ".heading".
-  const std::string prefix = title + '.';
-  std::vector<std::string> suffixes(fields);
-  for (int f = 0; f < fields; ++f) suffixes[f] = '.' + headings[f];
-
-  // The fields before each one under the same heading: only those can
-  // repeat its name.
-  std::vector<std::vector<int>> same_heading(fields);
-  for (int f = 0; f < fields; ++f) {
-    for (int g = 0; g < f; ++g) {
-      if (headings[g] == headings[f]) same_heading[f].push_back(g);
+  // The gaps between the fields, in column order, are the same on every
+  // line but where the record's label lies over them: their words are
+  // looked for once, and on each line only under its label.
+  struct Gap {
+    int first = 0;  // 1-based column
+    int count = 0;
+    std::string words;
+  };
+  std::vector<Gap> gaps(fields);
+  {
+    const std::string& body = SheetLineAt(def, screen.header.body_line);
+    int end = 0;
+    for (int k = 0; k < fields; ++k) {
+      const ScreenField& field = screen.fields[by_column[k]];
+      Gap& gap = gaps[k];
+      gap.first = end + 1;
+      gap.count = field.column - end - 1;
+      const std::string_view text = Columns(body, gap.first, gap.count);
+      // Most gaps are blanks and rules: no word to look for.
+      if (std::any_of(text.begin(), text.end(), IsWordChar)) gap.words = JoinKeyWords(&text, 1);
+      end = std::max(end, field.column + field.width - 1);
     }
   }
 
-  // Per line: the words of its gaps, and the label of each field viewing
-  // them (or the line's number).
+  // Per line: the words of its gaps under the label, and the label of each
+  // field viewing them (or the line's number).
   std::vector<std::string> words(fields);
   std::vector<std::string_view> labels(fields);
-  std::vector<bool> keyed(fields);  // the fields of a line with a key so far
+  std::vector<char> keyed(fields);  // the fields of a line with a key so far
   std::string line;
   for (int r = 0; r < screen.header.line_count; ++r) {
-    StaticLine(def, screen, r, line);
+    const int under = StaticLine(def, screen, r, line);
     const std::string number = TwoDigits(r + 1);
     // The label of each field: the words between it and the field before.
     std::string_view label = number;
-    int end = 0;
-    for (int f : by_column) {
-      const ScreenField& field = screen.fields[f];
-      const std::string_view gap = Columns(line, end + 1, field.column - end - 1);
-      // Most gaps are blanks and rules: no word to look for.
-      if (std::any_of(gap.begin(), gap.end(), IsWordChar)) {
-        words[f] = JoinKeyWords(&gap, 1);
-        if (!words[f].empty()) label = words[f];
+    for (int k = 0; k < fields; ++k) {
+      const int f = by_column[k];
+      const Gap& gap = gaps[k];
+      std::string_view found = gap.words;
+      if (gap.count > 0 && gap.first <= under) {
+        const std::string_view text = Columns(line, gap.first, gap.count);
+        found = {};
+        if (std::any_of(text.begin(), text.end(), IsWordChar)) {
+          words[f] = JoinKeyWords(&text, 1);
+          found = words[f];
+        }
       }
+      if (!found.empty()) label = found;
       labels[f] = label;
-      end = std::max(end, field.column + field.width - 1);
     }
     std::fill(keyed.begin(), keyed.end(), false);
     const size_t first = model.fields.size();
+    // A label is kept once per run of fields on a line that share it.
+    const char* last_label = nullptr;
     for (int f = 0; f < fields; ++f) {
       const ScreenField& field = screen.fields[f];
       const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
-      if (resolved.blocked || KindOf(resolved.kind).rule == Rule::kNone) continue;
+      const FieldKind& kind = KindOf(resolved.kind);
+      if (resolved.blocked || kind.rule == Rule::kNone) continue;
       // "label.heading", numbered where the line repeats it ("-2"). Neither
       // part holds a ".", so the parts compare as the whole would.
-      const auto repeats = std::count_if(same_heading[f].begin(), same_heading[f].end(),
-                                         [&](int g) { return keyed[g] && labels[g] == labels[f]; });
+      int repeats = 0;
+      for (int g = same_before[f]; g >= 0; g = same_before[g]) {
+        if (keyed[g] && labels[g] == labels[f]) ++repeats;
+      }
       keyed[f] = true;
-      const size_t start = text.size();
-      text += prefix;
-      text += labels[f];
-      text += suffixes[f];
-      if (repeats > 0) text += "-" + std::to_string(repeats + 1);
-      spans.push_back({start, text.size() - start});
-      SettingField s;
-      s.code = code;
-      s.record = r;
-      s.field = f;
-      s.role = KindOf(resolved.kind).role;
+      if (labels[f].data() != last_label) {
+        last_label = labels[f].data();
+        parts.labels.emplace_back(labels[f]);
+        parts.label_hashes.push_back(TextHash(labels[f]));
+      }
+      SettingField& s = model.fields.emplace_back();
+      s.code = static_cast<int16_t>(code);
+      s.record = static_cast<int16_t>(r);
+      s.field = static_cast<int16_t>(f);
+      s.role = kind.role;
       s.reserve_only = reserve_only;
-      model.fields.push_back(s);
+      s.screen = screen_index;
+      s.label = static_cast<int>(parts.labels.size()) - 1;
+      if (repeats == 0) {
+        s.suffix = heading_suffix[f];
+      } else {
+        std::vector<int>& made = numbered[f];
+        while (made.size() < static_cast<size_t>(repeats)) {
+          made.push_back(Intern(parts.suffixes, parts.suffixes[heading_suffix[f]] + "-" +
+                                                    std::to_string(made.size() + 2)));
+        }
+        s.suffix = made[repeats - 1];
+      }
     }
     // A transmit value's link mark stands for the receive value of its record.
     for (size_t i = first; i < model.fields.size(); ++i) {
@@ -243,38 +305,126 @@ void AddScreen(SettingsModel& model, std::string& text, std::vector<KeySpan>& sp
   }
 }
 
-// Eight bytes at a time: keys are some 25 bytes long.
-size_t KeyHash(std::string_view key) {
-  uint64_t h = key.size();
-  size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, key.data() + at, 8);
-    h = (h ^ word) * 0x9E3779B97F4A7C15u;
-    h ^= h >> 29;
-  }
-  uint64_t tail = 0;
-  if (at < key.size()) std::memcpy(&tail, key.data() + at, key.size() - at);
-  h = (h ^ tail) * 0x9E3779B97F4A7C15u;
-  return static_cast<size_t>(h ^ (h >> 32));
+size_t Mix(uint64_t h) {
+  h *= 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// The slot of key in slots: the one holding it, or the free one where it
-// would go. keys gives the key of a field's index.
-template <typename Keys>
-size_t SlotOf(const std::vector<int>& slots, std::string_view key, const Keys& keys) {
-  const size_t mask = slots.size() - 1;
-  for (size_t at = KeyHash(key) & mask;; at = (at + 1) & mask) {
-    if (slots[at] == 0 || keys(slots[at] - 1) == key) return at;
+// The slot of the key "TITLE.LABEL.SUFFIX" of screen: the one holding a
+// field with that key, or the free one where it would go.
+size_t SlotOf(const SettingsModel& model, int screen, std::string_view label, size_t label_hash,
+              int suffix) {
+  const size_t mask = model.slots.size() - 1;
+  const uint64_t parts = (static_cast<uint64_t>(screen) << 48) ^
+                         (static_cast<uint64_t>(suffix) << 24) ^ static_cast<uint64_t>(label_hash);
+  for (size_t at = Mix(parts) & mask;; at = (at + 1) & mask) {
+    const int i = model.slots[at] - 1;
+    if (i < 0) return at;
+    const SettingField& f = model.fields[i];
+    if (f.screen == screen && f.suffix == suffix &&
+        model.screens[screen].labels[f.label] == label) {
+      return at;
+    }
   }
+}
+
+// Indexes the fields by their key parts, those renamed aside. False when
+// two share their parts (their keys are the same).
+bool IndexFields(SettingsModel& model) {
+  size_t slots = 1;
+  while (slots < 2 * model.fields.size()) slots *= 2;
+  model.slots.assign(slots, 0);
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    if (!model.renamed.empty() && !model.renamed[i].empty()) continue;
+    const SettingField& f = model.fields[i];
+    const SettingsScreen& parts = model.screens[f.screen];
+    const size_t at =
+        SlotOf(model, f.screen, parts.labels[f.label], parts.label_hashes[f.label], f.suffix);
+    if (model.slots[at] != 0) return false;
+    model.slots[at] = static_cast<int>(i) + 1;
+  }
+  return true;
+}
+
+// Keys are unique whatever the definition's texts: a key an earlier field
+// has already gets a number ("-2", "-3" ...).
+void RenameRepeats(SettingsModel& model) {
+  std::unordered_set<std::string> taken;
+  model.renamed.assign(model.fields.size(), "");
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string base = model.Key(static_cast<int>(i));
+    std::string key = base;
+    for (int n = 2; taken.count(key) != 0; ++n) key = base + "-" + std::to_string(n);
+    if (key != base) model.renamed[i] = key;
+    taken.insert(std::move(key));
+  }
+}
+
+// The index of text in table, or -1.
+int IndexIn(const std::vector<std::string>& table, std::string_view text) {
+  const auto at = std::find(table.begin(), table.end(), text);
+  return at == table.end() ? -1 : static_cast<int>(at - table.begin());
 }
 
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
-  if (slots.empty()) return -1;
-  const size_t at = SlotOf(slots, key, [this](int i) { return fields[i].key; });
-  return slots[at] - 1;
+  for (size_t i = 0; i < renamed.size(); ++i) {
+    if (!renamed[i].empty() && renamed[i] == key) return static_cast<int>(i);
+  }
+  // "TITLE.LABEL.SUFFIX": no part holds a ".".
+  const size_t dot = key.find('.');
+  const size_t dot2 = dot == std::string_view::npos ? dot : key.find('.', dot + 1);
+  if (dot2 == std::string_view::npos || key.find('.', dot2 + 1) != std::string_view::npos ||
+      slots.empty()) {
+    return -1;
+  }
+  int screen = -1;
+  for (size_t s = 0; s < screens.size() && screen < 0; ++s) {
+    if (screens[s].title == key.substr(0, dot)) screen = static_cast<int>(s);
+  }
+  if (screen < 0) return -1;
+  const std::string_view label = key.substr(dot + 1, dot2 - dot - 1);
+  const int suffix = IndexIn(screens[screen].suffixes, key.substr(dot2 + 1));
+  if (suffix < 0) return -1;
+  const int i = slots[SlotOf(*this, screen, label, TextHash(label), suffix)] - 1;
+  // A renamed field's parts name a key it does not have.
+  return i >= 0 && (renamed.empty() || renamed[i].empty()) ? i : -1;
+}
+
+void SettingsModel::AppendKey(int index, std::string& out) const {
+  if (!renamed.empty() && !renamed[index].empty()) {
+    out += renamed[index];
+    return;
+  }
+  const SettingField& f = fields[index];
+  const SettingsScreen& s = screens[f.screen];
+  out += s.title;
+  out += '.';
+  out += s.labels[f.label];
+  out += '.';
+  out += s.suffixes[f.suffix];
+}
+
+std::string SettingsModel::Key(int index) const {
+  std::string key;
+  AppendKey(index, key);
+  return key;
+}
+
+bool SettingsModel::KeyIs(int index, std::string_view key) const {
+  if (!renamed.empty() && !renamed[index].empty()) return renamed[index] == key;
+  const SettingField& f = fields[index];
+  const SettingsScreen& s = screens[f.screen];
+  const std::string& title = s.title;
+  const std::string& label = s.labels[f.label];
+  const std::string& suffix = s.suffixes[f.suffix];
+  if (key.size() != title.size() + label.size() + suffix.size() + 2) return false;
+  const char* at = key.data();
+  if (std::memcmp(at, title.data(), title.size()) != 0 || at[title.size()] != '.') return false;
+  at += title.size() + 1;
+  if (std::memcmp(at, label.data(), label.size()) != 0 || at[label.size()] != '.') return false;
+  return std::memcmp(at + label.size() + 1, suffix.data(), suffix.size()) == 0;
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
@@ -284,8 +434,8 @@ std::string KeyWords(const std::vector<std::string>& lines) {
 
 SettingsModel BuildSettingsModel(const Definition& def) {
   SettingsModel model;
-  // At most a key per field of each record: reserved whole, as the model
-  // is a large part of the process's memory.
+  // At most a field of each record: reserved whole, as the model is a
+  // large part of the process's memory.
   const std::vector<OfferedScreen> offered_screens = OfferedScreens(def);
   size_t most = 0;
   for (const OfferedScreen& s : offered_screens) {
@@ -293,10 +443,7 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
   }
   model.fields.reserve(most);
-  std::string text;  // the keys while they are made
-  text.reserve(most * 24);
-  std::vector<KeySpan> spans;
-  spans.reserve(most);
+  model.screens.reserve(offered_screens.size());
   const int offered = static_cast<int>(def.menus[3].items.size()) -
                       (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
   std::vector<std::string> titles;
@@ -308,33 +455,11 @@ SettingsModel BuildSettingsModel(const Definition& def) {
       title = JoinKeyWords(&label, 1);
     }
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
-    AddScreen(model, text, spans, def, s.code, Unique(titles, title), s.item > offered);
+    AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
   }
-
-  size_t slots = 1;
-  while (slots < 2 * model.fields.size()) slots *= 2;
-  model.slots.assign(slots, 0);
-  const auto key_of = [&](int i) {
-    return std::string_view(text).substr(spans[i].start, spans[i].size);
-  };
-  for (size_t i = 0; i < model.fields.size(); ++i) {
-    // Keys are unique whatever the definition's texts: a repeat gets a number.
-    size_t at = SlotOf(model.slots, key_of(static_cast<int>(i)), key_of);
-    if (model.slots[at] != 0) {
-      const std::string base(key_of(static_cast<int>(i)));
-      std::string key;
-      for (int n = 2; model.slots[at] != 0; ++n) {
-        key = base + "-" + std::to_string(n);
-        at = SlotOf(model.slots, key, key_of);
-      }
-      spans[i] = {text.size(), key.size()};
-      text += key;
-    }
-    model.slots[at] = static_cast<int>(i) + 1;
-  }
-  model.key_text.assign(text.begin(), text.end());
-  for (size_t i = 0; i < model.fields.size(); ++i) {
-    model.fields[i].key = std::string_view(model.key_text.data() + spans[i].start, spans[i].size);
+  if (!IndexFields(model)) {
+    RenameRepeats(model);
+    IndexFields(model);
   }
   return model;
 }

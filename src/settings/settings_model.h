@@ -5,6 +5,7 @@
 // the same keys in the same order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,32 +16,44 @@
 namespace lmr {
 
 struct SettingField {
-  std::string_view key;  // views SettingsModel's key text
-  int code = 0;          // the edit screen, 61-66
-  int record = 0;        // 0-based body line
-  int field = 0;         // 0-based index into the screen's fields
   Role role = Role::kNone;
   int partner = -1;           // the field a link mark stands for, or -1
+  int16_t code = 0;           // the edit screen, 61-66
+  int16_t record = 0;         // 0-based body line
+  int16_t field = 0;          // 0-based index into the screen's fields
+  int16_t screen = 0;         // its screen in SettingsModel::screens
+  int label = 0;              // the key "TITLE.LABEL.SUFFIX": its screen's labels[label]
+  int suffix = 0;             // and suffixes[suffix]
   bool reserve_only = false;  // its screen is offered only in reserve mode
 };
 
-struct SettingsModel {
-  SettingsModel() = default;
-  // The fields' keys view key_text: a move keeps it where it is, a copy
-  // would not.
-  SettingsModel(const SettingsModel&) = delete;
-  SettingsModel& operator=(const SettingsModel&) = delete;
-  SettingsModel(SettingsModel&&) = default;
-  SettingsModel& operator=(SettingsModel&&) = default;
+// The words an offered screen's keys are made of.
+struct SettingsScreen {
+  std::string title;                  // the menu item that opens it
+  std::vector<std::string> labels;    // its records' labels, once per run of fields
+  std::vector<size_t> label_hashes;   // the hash of each label
+  std::vector<std::string> suffixes;  // its headings, numbered where a line repeats one
+};
 
+// A key is made from its field's parts when asked for, and a key given is
+// taken apart and looked up by its parts: the model holds no key text.
+struct SettingsModel {
   std::vector<SettingField> fields;  // in export order
-  std::vector<char> key_text;        // every key, one after the other
-  // Open addressing on the keys' hashes: a field's index + 1, 0 for free;
+  std::vector<SettingsScreen> screens;
+  // Open addressing on the fields' parts: a field's index + 1, 0 for free;
   // the size is a power of two, at least twice the fields.
   std::vector<int> slots;
+  // Empty, or per field the key given instead of one an earlier field has
+  // (a definition whose texts repeat a key); "" for the others.
+  std::vector<std::string> renamed;
 
   // The index of key, or -1.
   int Find(std::string_view key) const;
+  // The key of fields[index], and the same appended to out.
+  std::string Key(int index) const;
+  void AppendKey(int index, std::string& out) const;
+  // Whether key is the key of fields[index].
+  bool KeyIs(int index, std::string_view key) const;
 };
 
 // def is the definition as read, before ApplyAdjustments: the screens the

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "image/conversions.h"
 #include "settings/settings_test_fixture.h"
 
 namespace lmr {
@@ -30,20 +31,23 @@ TEST(KeyWords, JoinsLowerCaseWordsAndHyphenatedLines) {
 TEST(SettingsModel, KeysAreUniqueStableAndNamedFromTheScreens) {
   const SettingsModel& model = BundledModel();
   std::set<std::string> keys;
-  for (const SettingField& f : model.fields) {
-    EXPECT_TRUE(keys.emplace(f.key).second) << f.key;
-    EXPECT_EQ(f.key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-."), std::string::npos)
-        << f.key;
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string key = model.Key(static_cast<int>(i));
+    EXPECT_TRUE(keys.emplace(key).second) << key;
+    EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-."), std::string::npos)
+        << key;
+    EXPECT_EQ(model.Find(key), static_cast<int>(i)) << key;
+    EXPECT_TRUE(model.KeyIs(static_cast<int>(i), key)) << key;
   }
   const SettingsModel again = BuildSettingsModel(BundledDefinition());
   ASSERT_EQ(again.fields.size(), model.fields.size());
   for (size_t i = 0; i < model.fields.size(); ++i)
-    EXPECT_EQ(again.fields[i].key, model.fields[i].key);
+    EXPECT_EQ(again.Key(static_cast<int>(i)), model.Key(static_cast<int>(i)));
 
   // The first channel's first lines, as the screens name them.
   ASSERT_GT(model.fields.size(), 3u);
-  EXPECT_EQ(model.fields[0].key, "channels.01.name");
-  EXPECT_EQ(model.fields[1].key, "channels.01.receive-mhz");
+  EXPECT_EQ(model.Key(0), "channels.01.name");
+  EXPECT_EQ(model.Key(1), "channels.01.receive-mhz");
   for (const char* key :
        {"channels.24.transmit-mhz", "code-table.17.code", "calls.07.ring", "key-banks.4.p5-hold",
         "general.squelch-level.value", "service.rx-data.value"}) {
@@ -53,9 +57,32 @@ TEST(SettingsModel, KeysAreUniqueStableAndNamedFromTheScreens) {
   EXPECT_LT(model.Find("calls.00.code"), 0);
 }
 
+TEST(SettingsModel, KeysTheTextsRepeatAreNumberedInOrder) {
+  // Every channel labelled alike: each key the line before had is numbered.
+  Definition def = BundledDefinition();
+  const int code = BundledModel().fields[0].code;
+  for (std::string& label : def.screens[ScreenOf(code)].lines) label = "SAME";
+  const SettingsModel model = BuildSettingsModel(def);
+  ASSERT_EQ(model.fields.size(), BundledModel().fields.size());
+  std::set<std::string> keys;
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string key = model.Key(static_cast<int>(i));
+    EXPECT_TRUE(keys.emplace(key).second) << key;
+    EXPECT_EQ(model.Find(key), static_cast<int>(i)) << key;
+    EXPECT_TRUE(model.KeyIs(static_cast<int>(i), key)) << key;
+  }
+  EXPECT_EQ(model.Key(0), "channels.same.name");
+  EXPECT_EQ(model.Find("channels.same.name-2"), model.Find("channels.same.name") + 28);
+  EXPECT_EQ(model.Find("channels.same.name-25"), -1);
+  EXPECT_EQ(model.Find("channels.01.name"), -1);
+  EXPECT_GE(model.Find("calls.07.ring"), 0);
+}
+
 TEST(SettingsModel, OnlyTheServiceScreenNeedsReserveMode) {
-  for (const SettingField& f : BundledModel().fields) {
-    EXPECT_EQ(f.reserve_only, f.key.rfind("service.", 0) == 0) << f.key;
+  const SettingsModel& model = BundledModel();
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string key = model.Key(static_cast<int>(i));
+    EXPECT_EQ(model.fields[i].reserve_only, key.rfind("service.", 0) == 0) << key;
   }
 }
 
@@ -63,10 +90,10 @@ TEST(SettingsModel, TransmitValuesNameTheirReceivePartners) {
   const SettingsModel& model = BundledModel();
   const SettingField& tx = model.fields[model.Find("channels.05.transmit-mhz")];
   ASSERT_GE(tx.partner, 0);
-  EXPECT_EQ(model.fields[tx.partner].key, "channels.05.receive-mhz");
+  EXPECT_EQ(model.Key(tx.partner), "channels.05.receive-mhz");
   const SettingField& tone = model.fields[model.Find("channels.05.tx-tone")];
   ASSERT_GE(tone.partner, 0);
-  EXPECT_EQ(model.fields[tone.partner].key, "channels.05.rx-tone");
+  EXPECT_EQ(model.Key(tone.partner), "channels.05.rx-tone");
   EXPECT_EQ(model.fields[model.Find("channels.05.name")].partner, -1);
 }
 

@@ -1,6 +1,7 @@
 #include "settings/settings_text.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 #include "image/conversions.h"
@@ -24,9 +25,13 @@ ResolvedField ResolvedOf(const Definition& def, const SettingField& f) {
   return ResolveField(def.field_table, f.code, field.field_kind, f.record);
 }
 
-// Marks the bytes the field reaches.
-void MarkReach(const Definition& def, const SettingField& f, std::vector<bool>& reached) {
-  std::vector<std::pair<int, int>> bits;
+// One flag per image byte.
+using ByteFlags = std::array<bool, kImageSize>;
+
+// Marks the bytes the field reaches; bits is scratch.
+void MarkReach(const Definition& def, const SettingField& f, ByteFlags& reached,
+               std::vector<std::pair<int, int>>& bits) {
+  bits.clear();
   AppendCoveredBits(ResolvedOf(def, f), f.record, bits);
   for (const auto& [a, bit] : bits) {
     if (a >= 0 && a < kImageSize) reached[a] = true;
@@ -75,7 +80,7 @@ std::vector<std::pair<std::string, std::string>> SettingValues(const SettingsMod
   std::vector<std::pair<std::string, std::string>> values;
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode)) continue;
-    values.emplace_back(model.fields[i].key,
+    values.emplace_back(model.Key(static_cast<int>(i)),
                         CanonicalValue(model, def, image, static_cast<int>(i)));
   }
   return values;
@@ -102,14 +107,30 @@ namespace {
 
 // A line of the text as read: views into the text, or into the values
 // that had escapes or UTF-8 to undo.
-struct LineView {
-  int line = 0;
-  std::string_view key;
-  std::string_view value;  // code page 437
+class LineView {
+ public:
+  LineView(int line, std::string_view key, std::string_view value)
+      : key_(key.data()),
+        value_(value.data()),
+        key_size_(static_cast<uint32_t>(key.size())),
+        value_size_(static_cast<uint32_t>(value.size())),
+        line(line) {}
+  std::string_view key() const { return {key_, key_size_}; }
+  std::string_view value() const { return {value_, value_size_}; }  // code page 437
+
+ private:
+  // Pointers and sizes apart: a file's lines are many.
+  const char* key_;
+  const char* value_;
+  uint32_t key_size_;
+  uint32_t value_size_;
+
+ public:
+  int line;
 };
 
 Refusal RefusalOf(const LineView& line, std::string reason) {
-  return {line.line, std::string(line.key), std::string(line.value), std::move(reason)};
+  return {line.line, std::string(line.key()), std::string(line.value()), std::move(reason)};
 }
 
 // The code page 437 value of the UTF-8 text: the text itself when it is
@@ -145,7 +166,7 @@ std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& 
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.push_back({number, key, Cp437Value(value, store)});
+    lines.emplace_back(number, key, Cp437Value(value, store));
   }
   return lines;
 }
@@ -154,80 +175,106 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
                                 bool reserve_mode, CloneImage& image,
                                 const std::vector<LineView>& lines, std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::vector<const LineView*> by_field(model.fields.size());  // the line setting each
+  std::vector<int> by_field(model.fields.size(), -1);  // the line setting each
   // Lines mostly follow the export's order: the field after the last one
   // found is tried before the index. Keys are unique, so a match is the one.
   size_t next = 0;
-  for (const LineView& line : lines) {
-    const int index = next < model.fields.size() && model.fields[next].key == line.key
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const LineView& line = lines[l];
+    const int index = next < model.fields.size() && model.KeyIs(static_cast<int>(next), line.key())
                           ? static_cast<int>(next)
-                          : KeyIndex(model, line.key);
+                          : KeyIndex(model, line.key());
     if (index >= 0) next = static_cast<size_t>(index) + 1;
     if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
       refused.push_back(RefusalOf(line, std::move(why)));
-    } else if (const LineView* earlier = by_field[index]) {
-      refused.push_back(
-          RefusalOf(line, "the key is set on line " + std::to_string(earlier->line) + " already"));
+    } else if (by_field[index] >= 0) {
+      refused.push_back(RefusalOf(
+          line,
+          "the key is set on line " + std::to_string(lines[by_field[index]].line) + " already"));
     } else {
-      by_field[index] = &line;
+      by_field[index] = static_cast<int>(l);
     }
   }
   // In the order of the fields. A receive value moves a transmit side that
   // follows it: the transmit sides are entered last, whatever the order of
   // the lines, so that "<-" follows the new receive value and an explicit
   // value keeps its own.
-  std::vector<std::pair<int, const LineView*>> pending;
+  std::vector<int> pending;  // fields
   pending.reserve(lines.size());
   for (size_t i = 0; i < by_field.size(); ++i) {
-    if (by_field[i]) pending.emplace_back(static_cast<int>(i), by_field[i]);
+    if (by_field[i] >= 0) pending.push_back(static_cast<int>(i));
   }
   std::stable_partition(pending.begin(), pending.end(),
-                        [&](const auto& entry) { return model.fields[entry.first].partner < 0; });
+                        [&](int index) { return model.fields[index].partner < 0; });
+  const auto line_of = [&](int index) -> const LineView& { return lines[by_field[index]]; };
   CloneImage work = image;
+  // Each value entered, and the value its field showed once entered: one
+  // after the other in shown, or before the first change what image shows.
   struct Entered {
     int index;
-    const LineView* line;
-    std::string shows;  // the value the field showed once entered
+    uint32_t shows_at;
+    uint32_t shows_size;
   };
+  constexpr uint32_t kAsImageShows = UINT32_MAX;
   std::vector<Entered> entered;
   entered.reserve(pending.size());
+  std::string shown;
   std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):
   // what a pass refuses is entered again after the others, while that helps.
   std::vector<std::string> reasons;
+  std::vector<int> failed;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    std::vector<std::pair<int, const LineView*>> failed;
+    failed.clear();
     reasons.clear();
-    for (const auto& [index, line] : pending) {
-      EntryResult r = EnterValue(model, def, work, index, line->value);
+    for (int index : pending) {
+      // Most values of a file are what the field shows already.
+      const std::string_view value = line_of(index).value();
+      const auto at = static_cast<uint32_t>(shown.size());
+      if (ShowsAlready(model, def, work, index, value, shown)) {
+        if (!changed) shown.resize(at);
+        entered.push_back(
+            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
+        continue;
+      }
+      EntryResult r = EnterValue(model, def, work, index, value);
       if (r.accepted) {
-        entered.push_back({index, line, std::move(r.shows)});
         changed = changed || r.changed;
-        if (!r.reason.empty()) noted.push_back(RefusalOf(*line, std::move(r.reason)));
+        if (changed) shown += r.shows;
+        entered.push_back(
+            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
+        if (!r.reason.empty()) noted.push_back(RefusalOf(line_of(index), std::move(r.reason)));
       } else {
-        failed.emplace_back(index, line);
+        failed.push_back(index);
         reasons.push_back(std::move(r.reason));
       }
     }
     const bool settled = failed.empty() || failed.size() == pending.size();
-    pending = std::move(failed);
+    pending.swap(failed);
     if (settled) break;
   }
   for (size_t i = 0; i < pending.size(); ++i) {
-    refused.push_back(RefusalOf(*pending[i].second, reasons[i]));
+    refused.push_back(RefusalOf(line_of(pending[i]), reasons[i]));
   }
   // What a later line changed again is entered once more, then it must hold.
   for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
-      if (now == e.shows) continue;
+      if (e.shows_at == kAsImageShows
+              ? now == FieldValue(model, def, image, e.index)
+              : std::string_view(shown).substr(e.shows_at, e.shows_size) == now) {
+        continue;
+      }
       if (pass == 0) {
-        EnterValue(model, def, work, e.index, e.line->value);
-        e.shows = FieldValue(model, def, work, e.index);
+        EnterValue(model, def, work, e.index, line_of(e.index).value());
+        const std::string shows = FieldValue(model, def, work, e.index);
+        e.shows_at = static_cast<uint32_t>(shown.size());
+        e.shows_size = static_cast<uint32_t>(shows.size());
+        shown += shows;
       } else {
-        refused.push_back(
-            RefusalOf(*e.line, "another line of the file changes it to \"" + Trim(now) + "\""));
+        refused.push_back(RefusalOf(
+            line_of(e.index), "another line of the file changes it to \"" + Trim(now) + "\""));
       }
     }
   }
@@ -250,7 +297,7 @@ std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusa
   std::deque<std::string> store;
   std::vector<SettingLine> lines;
   for (const LineView& line : ReadLines(text, store, refused)) {
-    lines.push_back({line.line, std::string(line.key), std::string(line.value)});
+    lines.push_back({line.line, std::string(line.key()), std::string(line.value())});
   }
   return lines;
 }
@@ -261,7 +308,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
                                    std::vector<Refusal>* notes) {
   std::vector<LineView> views;
   views.reserve(lines.size());
-  for (const SettingLine& line : lines) views.push_back({line.line, line.key, line.value});
+  for (const SettingLine& line : lines) views.emplace_back(line.line, line.key, line.value);
   return ApplyLines(model, def, reserve_mode, image, views, notes);
 }
 
@@ -296,7 +343,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
   if (a.bytes == b.bytes) return c;
-  std::vector<bool> differs(kImageSize, false);
+  ByteFlags differs;
   for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
   // A field shows what the bits its shown text depends on hold: one whose
   // bits agree shows the same in both, and a linked transmit side also
@@ -313,22 +360,24 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     if (LinkedRole(f.role) != Role::kNone && f.partner < 0) return true;
     return touched(f) || (f.partner >= 0 && touched(model.fields[f.partner]));
   };
-  std::vector<bool> explained(kImageSize, false);  // reached by a field listed
-  std::vector<bool> listed(model.fields.size(), false);
+  ByteFlags explained{};  // reached by a field listed
+  std::vector<char> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
     if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({std::string(model.fields[i].key), CanonicalValue(model, def, a, index),
+    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index),
                         CanonicalValue(model, def, b, index)});
-    MarkReach(def, model.fields[i], explained);
+    MarkReach(def, model.fields[i], explained, bits);
     listed[i] = true;
   }
   // A transmit side that follows its listed receive side on both sides
   // moved with it.
   for (size_t i = 0; i < model.fields.size(); ++i) {
     const int partner = model.fields[i].partner;
-    if (partner >= 0 && listed[partner] && !listed[i]) MarkReach(def, model.fields[i], explained);
+    if (partner >= 0 && listed[partner] && !listed[i]) {
+      MarkReach(def, model.fields[i], explained, bits);
+    }
   }
   for (int at = 0; at < kImageSize; ++at) {
     if (!explained[at] && differs[at]) ++c.unshown_bytes;

@@ -317,7 +317,7 @@ TEST(SettingsText, CompareListsEveryFieldThatShowsTwoValues) {
       if (model.fields[i].reserve_only && !reserve) continue;
       const int index = static_cast<int>(i);
       if (FieldValue(model, def, a, index) != FieldValue(model, def, b, index)) {
-        expected.emplace_back(model.fields[i].key);
+        expected.push_back(model.Key(index));
       }
     }
     std::vector<std::string> listed;
