@@ -5,9 +5,9 @@
 # default image), "--import" of an example's export (seven channels and the
 # radio name change each run), "--export" and "--diff" of the two examples.
 # Fails when a command takes more than LIMIT (default 1.3) times the floor;
-# then prints the peak resident memory of one run each and, where valgrind
-# is installed, the instructions of one run each, which the machine's load
-# does not change.
+# then prints the peak resident memory and page faults of one run each and,
+# where valgrind is installed, the instructions of one run each, which the
+# machine's load does not change.
 # Usage: bench/settings_bench.sh [RELEASE_BUILD_DIR]   (default build-settings-rel)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,12 +40,17 @@ status=0
   "floor|$prog --version" "--import (example)|$prog --import example.txt target.cln" \
   "floor|$prog --version" "--import (back)|$prog --import default.txt target.cln" || status=$?
 
-peak() {
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p'
+# Peak resident memory and minor page faults of one run each: where a
+# fault is dear (a virtual machine), heap growth costs as much as work.
+usage() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n \
+    -e 's/^[[:space:]]*Maximum resident set size (kbytes): \(.*\)/\1 kB/p' \
+    -e 's/^[[:space:]]*Minor (reclaiming a frame) page faults: \(.*\)/\1 faults/p' | paste -sd' '
 }
-cp "$src/data/lmrconfig.INI" target.cln
-echo "peak memory (kB): version $(peak "$prog" --version), export $(peak "$prog" --export)," \
-  "import $(peak "$prog" --import example.txt target.cln), diff $(peak "$prog" --diff "$a" "$b")"
+cp "$src/data/lmrconfig.INI" default.cln
+echo "memory: version $(usage "$prog" --version), import (default)" \
+  "$(usage "$prog" --import default.txt default.cln), diff $(usage "$prog" --diff "$a" "$b")," \
+  "export $(usage "$prog" --export "$a")"
 
 if command -v valgrind >/dev/null; then
   instructions() {

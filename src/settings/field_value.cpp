@@ -1,5 +1,6 @@
 #include "settings/field_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -63,8 +64,8 @@ bool SameValue(std::string_view now, std::string_view value) {
 
 std::string ShownText(const Definition& def, const CloneImage& image, const SettingField& f) {
   const ScreenField& field = FieldOf(def, f);
-  std::string text =
-      FormatField(SourceOf(def, image, f), field.field_kind, f.record, field.width).text;
+  std::string text;
+  AppendFieldText(SourceOf(def, image, f), field.field_kind, f.record, field.width, text);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -81,13 +82,15 @@ bool ShowsAlready(const SettingsModel& model, const Definition& def, const Clone
                   int index, std::string_view raw, std::string& shows) {
   const SettingField& f = model.fields[index];
   const ScreenField& field = FieldOf(def, f);
-  const std::string text =
-      FormatField(SourceOf(def, image, f), field.field_kind, f.record, field.width).text;
-  const std::string_view trimmed = RightTrimmed(text);
-  const std::string_view shown = IsLinkMark(f, trimmed) ? kLinkMark : trimmed;
-  if (shown != RightTrimmed(raw)) return false;
-  shows += shown;
-  return true;
+  const size_t at = shows.size();
+  AppendFieldText(SourceOf(def, image, f), field.field_kind, f.record, field.width, shows);
+  shows.erase(std::max(at, shows.find_last_not_of(' ') + 1));
+  if (IsLinkMark(f, std::string_view(shows).substr(at))) {
+    shows.replace(at, std::string::npos, kLinkMark);
+  }
+  if (std::string_view(shows).substr(at) == RightTrimmed(raw)) return true;
+  shows.resize(at);
+  return false;
 }
 
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,

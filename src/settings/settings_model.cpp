@@ -269,8 +269,8 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
       keyed[f] = true;
       if (labels[f].data() != last_label) {
         last_label = labels[f].data();
-        parts.labels.emplace_back(labels[f]);
-        parts.label_hashes.push_back(TextHash(labels[f]));
+        model.runs.push_back(
+            {std::string(labels[f]), TextHash(labels[f]), static_cast<int>(model.fields.size())});
       }
       SettingField& s = model.fields.emplace_back();
       s.code = static_cast<int16_t>(code);
@@ -279,7 +279,7 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
       s.role = kind.role;
       s.reserve_only = reserve_only;
       s.screen = screen_index;
-      s.label = static_cast<int>(parts.labels.size()) - 1;
+      s.run = static_cast<int>(model.runs.size()) - 1;
       if (repeats == 0) {
         s.suffix = heading_suffix[f];
       } else {
@@ -310,40 +310,56 @@ size_t Mix(uint64_t h) {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// The slot of the key "TITLE.LABEL.SUFFIX" of screen: the one holding a
-// field with that key, or the free one where it would go.
-size_t SlotOf(const SettingsModel& model, int screen, std::string_view label, size_t label_hash,
-              int suffix) {
+// The slot of the first run of screen with label at or after the slot
+// the hash gives, or the free one there.
+size_t SlotOf(const SettingsModel& model, size_t at, int screen, std::string_view label) {
   const size_t mask = model.slots.size() - 1;
-  const uint64_t parts = (static_cast<uint64_t>(screen) << 48) ^
-                         (static_cast<uint64_t>(suffix) << 24) ^ static_cast<uint64_t>(label_hash);
-  for (size_t at = Mix(parts) & mask;; at = (at + 1) & mask) {
-    const int i = model.slots[at] - 1;
-    if (i < 0) return at;
-    const SettingField& f = model.fields[i];
-    if (f.screen == screen && f.suffix == suffix &&
-        model.screens[screen].labels[f.label] == label) {
-      return at;
-    }
+  for (;; at = (at + 1) & mask) {
+    const int run = model.slots[at] - 1;
+    if (run < 0) return at;
+    const LabelRun& r = model.runs[run];
+    if (model.fields[r.first].screen == screen && r.label == label) return at;
   }
 }
 
-// Indexes the fields by their key parts, those renamed aside. False when
-// two share their parts (their keys are the same).
-bool IndexFields(SettingsModel& model) {
+size_t HashOf(int screen, size_t label_hash) {
+  return Mix(label_hash ^ (static_cast<uint64_t>(screen) << 56));
+}
+
+// The fields of run: from its first to the next run's.
+int RunEnd(const SettingsModel& model, int run) {
+  return static_cast<size_t>(run) + 1 < model.runs.size() ? model.runs[run + 1].first
+                                                          : static_cast<int>(model.fields.size());
+}
+
+// Indexes the runs by screen and label. False when two fields may have
+// the same key: two runs of a screen with one label, or a run repeating a
+// suffix.
+bool IndexRuns(SettingsModel& model) {
   size_t slots = 1;
-  while (slots < 2 * model.fields.size()) slots *= 2;
+  while (slots < 2 * model.runs.size()) slots *= 2;
   model.slots.assign(slots, 0);
-  for (size_t i = 0; i < model.fields.size(); ++i) {
-    if (!model.renamed.empty() && !model.renamed[i].empty()) continue;
-    const SettingField& f = model.fields[i];
-    const SettingsScreen& parts = model.screens[f.screen];
-    const size_t at =
-        SlotOf(model, f.screen, parts.labels[f.label], parts.label_hashes[f.label], f.suffix);
-    if (model.slots[at] != 0) return false;
-    model.slots[at] = static_cast<int>(i) + 1;
+  bool distinct = true;
+  for (size_t run = 0; run < model.runs.size(); ++run) {
+    const LabelRun& r = model.runs[run];
+    const int screen = model.fields[r.first].screen;
+    size_t at = SlotOf(model, HashOf(screen, r.hash) & (slots - 1), screen, r.label);
+    if (model.slots[at] != 0) {
+      // Later runs with the label follow in the probe order.
+      distinct = false;
+      while (model.slots[at] != 0) at = (at + 1) & (slots - 1);
+    }
+    model.slots[at] = static_cast<int>(run) + 1;
   }
-  return true;
+  // The run that used each suffix last.
+  size_t most = 0;
+  for (const SettingsScreen& s : model.screens) most = std::max(most, s.suffixes.size());
+  std::vector<int> used_by(most, -1);
+  for (const SettingField& f : model.fields) {
+    if (used_by[f.suffix] == f.run) distinct = false;
+    used_by[f.suffix] = f.run;
+  }
+  return distinct;
 }
 
 // Keys are unique whatever the definition's texts: a key an earlier field
@@ -387,9 +403,17 @@ int SettingsModel::Find(std::string_view key) const {
   const std::string_view label = key.substr(dot + 1, dot2 - dot - 1);
   const int suffix = IndexIn(screens[screen].suffixes, key.substr(dot2 + 1));
   if (suffix < 0) return -1;
-  const int i = slots[SlotOf(*this, screen, label, TextHash(label), suffix)] - 1;
-  // A renamed field's parts name a key it does not have.
-  return i >= 0 && (renamed.empty() || renamed[i].empty()) ? i : -1;
+  // Each run of the screen with the label, and in it the field with the
+  // suffix: a renamed field's parts name a key it does not have.
+  const size_t mask = slots.size() - 1;
+  for (size_t at = SlotOf(*this, HashOf(screen, TextHash(label)) & mask, screen, label);
+       slots[at] != 0; at = SlotOf(*this, (at + 1) & mask, screen, label)) {
+    const int run = slots[at] - 1;
+    for (int i = runs[run].first; i < RunEnd(*this, run); ++i) {
+      if (fields[i].suffix == suffix && (renamed.empty() || renamed[i].empty())) return i;
+    }
+  }
+  return -1;
 }
 
 void SettingsModel::AppendKey(int index, std::string& out) const {
@@ -401,7 +425,7 @@ void SettingsModel::AppendKey(int index, std::string& out) const {
   const SettingsScreen& s = screens[f.screen];
   out += s.title;
   out += '.';
-  out += s.labels[f.label];
+  out += runs[f.run].label;
   out += '.';
   out += s.suffixes[f.suffix];
 }
@@ -417,7 +441,7 @@ bool SettingsModel::KeyIs(int index, std::string_view key) const {
   const SettingField& f = fields[index];
   const SettingsScreen& s = screens[f.screen];
   const std::string& title = s.title;
-  const std::string& label = s.labels[f.label];
+  const std::string& label = runs[f.run].label;
   const std::string& suffix = s.suffixes[f.suffix];
   if (key.size() != title.size() + label.size() + suffix.size() + 2) return false;
   const char* at = key.data();
@@ -457,9 +481,11 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
     AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
   }
-  if (!IndexFields(model)) {
+  if (!IndexRuns(model)) {
     RenameRepeats(model);
-    IndexFields(model);
+    const bool renames = std::any_of(model.renamed.begin(), model.renamed.end(),
+                                     [](const std::string& key) { return !key.empty(); });
+    if (!renames) model.renamed.clear();
   }
   return model;
 }

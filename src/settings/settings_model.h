@@ -22,16 +22,24 @@ struct SettingField {
   int16_t record = 0;         // 0-based body line
   int16_t field = 0;          // 0-based index into the screen's fields
   int16_t screen = 0;         // its screen in SettingsModel::screens
-  int label = 0;              // the key "TITLE.LABEL.SUFFIX": its screen's labels[label]
-  int suffix = 0;             // and suffixes[suffix]
   bool reserve_only = false;  // its screen is offered only in reserve mode
+  // The key "TITLE.LABEL.SUFFIX": the model's runs[run].label and its
+  // screen's suffixes[suffix].
+  int run = 0;
+  int suffix = 0;
+};
+
+// Fields in a row on one line that share a label: the label's text, and
+// the first field (the run ends where the next one starts).
+struct LabelRun {
+  std::string label;
+  size_t hash = 0;
+  int first = 0;
 };
 
 // The words an offered screen's keys are made of.
 struct SettingsScreen {
   std::string title;                  // the menu item that opens it
-  std::vector<std::string> labels;    // its records' labels, once per run of fields
-  std::vector<size_t> label_hashes;   // the hash of each label
   std::vector<std::string> suffixes;  // its headings, numbered where a line repeats one
 };
 
@@ -40,8 +48,9 @@ struct SettingsScreen {
 struct SettingsModel {
   std::vector<SettingField> fields;  // in export order
   std::vector<SettingsScreen> screens;
-  // Open addressing on the fields' parts: a field's index + 1, 0 for free;
-  // the size is a power of two, at least twice the fields.
+  std::vector<LabelRun> runs;  // in the fields' order
+  // Open addressing on the runs' screens and labels: a run's index + 1, 0
+  // for free; the size is a power of two, at least twice the runs.
   std::vector<int> slots;
   // Empty, or per field the key given instead of one an earlier field has
   // (a definition whose texts repeat a key); "" for the others.

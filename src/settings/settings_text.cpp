@@ -146,13 +146,14 @@ std::string_view Cp437Value(std::string_view text, std::deque<std::string>& stor
 // deque: none moves as it grows).
 std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& store,
                                 std::vector<Refusal>& refused) {
-  const std::vector<std::string_view> raw_lines = SplitLines(StripBom(text));
   std::vector<LineView> lines;
-  lines.reserve(raw_lines.size());
+  // Lines are some 27 bytes: room for those of most texts at once.
+  lines.reserve(text.size() / 16 + 16);
   int number = 0;
-  for (std::string_view raw : raw_lines) {
+  std::string_view rest = StripBom(text);
+  for (std::string_view raw; NextLine(rest, raw);) {
     ++number;
-    const std::string_view line = TrimBlanks(raw, " \t");
+    const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line[0] == '#') continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
