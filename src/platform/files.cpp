@@ -22,9 +22,8 @@ File::File(File&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       path(std::move(other.path)),
       buffer(std::move(other.buffer)),
-      line_start(other.line_start),
-      scanned(other.scanned),
       max_bytes(other.max_bytes),
+      too_large(other.too_large),
       bytes_read(other.bytes_read),
       at_end(other.at_end) {}
 
@@ -34,9 +33,8 @@ File& File::operator=(File&& other) noexcept {
     fd = std::exchange(other.fd, -1);
     path = std::move(other.path);
     buffer = std::move(other.buffer);
-    line_start = other.line_start;
-    scanned = other.scanned;
     max_bytes = other.max_bytes;
+    too_large = other.too_large;
     bytes_read = other.bytes_read;
     at_end = other.at_end;
   }
@@ -156,8 +154,6 @@ int OpenRegular(const std::string& name, std::string_view mode, File& file, stru
   file.fd = fd;
   file.path = path;
   file.buffer.clear();
-  file.line_start = 0;
-  file.scanned = 0;
   file.max_bytes = -1;
   file.bytes_read = 0;
   file.at_end = false;
@@ -220,41 +216,6 @@ int ReadChunk(File& file) {
 
 }  // namespace
 
-int ReadLine(File& file, std::string& line, bool& eof) {
-  line.clear();
-  eof = false;
-  if (file.fd < 0) return kErrBadFileNumber;
-  // Each byte is searched once: the scan resumes where the last one stopped.
-  size_t newline;
-  for (;;) {
-    newline = file.buffer.find('\n', std::max(file.scanned, file.line_start));
-    if (newline != std::string::npos || file.at_end) break;
-    file.scanned = file.buffer.size();
-    if (file.line_start > 0 && file.line_start * 2 >= file.buffer.size()) {
-      file.buffer.erase(0, file.line_start);
-      file.scanned -= file.line_start;
-      file.line_start = 0;
-    }
-    if (int err = ReadChunk(file)) return err;
-  }
-  if (newline == std::string::npos) {
-    // The last line may lack its line end.
-    if (file.line_start >= file.buffer.size()) {
-      eof = true;
-      return kErrNone;
-    }
-    line.assign(file.buffer, file.line_start);
-    file.buffer.clear();
-    file.line_start = 0;
-  } else {
-    line.assign(file.buffer, file.line_start, newline - file.line_start);
-    file.line_start = newline + 1;
-  }
-  file.scanned = file.line_start;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return kErrNone;
-}
-
 int WriteAllTo(int fd, std::string_view data, int timeout_ms) {
   if (fd < 0) return kErrBadFileNumber;
   while (!data.empty()) {
@@ -285,8 +246,6 @@ int CloseFile(File& file) {
   int result = close(file.fd) == 0 || errno == EINTR ? kErrNone : LastError();
   file.fd = -1;
   file.buffer.clear();
-  file.line_start = 0;
-  file.scanned = 0;
   file.at_end = false;
   return result;
 }

@@ -17,10 +17,8 @@ namespace lmr {
 struct File {
   int fd = -1;
   std::string path;        // the name actually opened
-  std::string buffer;      // read-ahead for ReadLine
-  size_t line_start = 0;   // first byte of buffer not yet returned
-  size_t scanned = 0;      // bytes of buffer already searched for a line end
-  int64_t max_bytes = -1;  // what ReadLine may read in all; negative: no cap
+  std::string buffer;      // what ReadToEnd has read so far
+  int64_t max_bytes = -1;  // what may be read in all; negative: no cap
   int too_large = 0;       // the error of a file over max_bytes
   int64_t bytes_read = 0;
   bool at_end = false;
@@ -54,9 +52,6 @@ int OpenFile(const std::string& name, std::string_view mode, File& file);
 // OpenFile "I" for a file within cap (its error otherwise, also when it grows
 // while being read).
 int OpenForReading(const std::string& name, const SizeCap& cap, File& file);
-// Reads one line without its line end (CR LF or LF), in time linear in the
-// line's length. eof is set when no line was left to read.
-int ReadLine(File& file, std::string& line, bool& eof);
 // Reads the rest of an open file (within the cap OpenForReading set) into
 // contents, then closes it; contents is empty on failure.
 int ReadToEnd(File& file, std::string& contents);

@@ -138,9 +138,10 @@ TEST_F(FilesTest, SizeCapsRefuseLargerFiles) {
   // A file that grows past its cap while it is read stops at the cap.
   ASSERT_EQ(OpenForReading(Path("small"), k8, file), 0);
   { std::ofstream(Path("small"), std::ios::app) << "ghi\n"; }
-  std::string line;
-  bool eof = false;
-  EXPECT_EQ(ReadLine(file, line, eof), kErrTextFileTooLarge);
+  // Moved, the file keeps its cap and the error that names it.
+  File moved = std::move(file);
+  EXPECT_EQ(ReadToEnd(moved, text), kErrTextFileTooLarge);
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(FilesTest, ReadingFallsBackToNameIgnoringCase) {
@@ -164,39 +165,6 @@ TEST_F(FilesTest, ReadingFallsBackToNameIgnoringCase) {
   EXPECT_EQ(file.path, Path("Noname.CLN"));
   CloseFile(file);
   EXPECT_EQ(Get("noname.cln"), "lower");
-}
-
-TEST_F(FilesTest, ReadLineTakesCrLfAndLf) {
-  struct Case {
-    std::string contents;
-    std::vector<std::string> lines;
-  };
-  const std::string long_line(10000, 'x');
-  const Case cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"\r\n\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},
-      {long_line + "\r\n" + long_line, {long_line, long_line}},
-      {std::string(40000, 'y') + "\n" + "z", {std::string(40000, 'y'), "z"}},
-  };
-  for (const Case& c : cases) {
-    Put("lines", c.contents);
-    File file;
-    ASSERT_EQ(OpenFile(Path("lines"), "I", file), 0);
-    std::vector<std::string> lines;
-    std::string line;
-    bool eof = false;
-    while (ReadLine(file, line, eof) == 0 && !eof) lines.push_back(line);
-    EXPECT_TRUE(eof);
-    EXPECT_EQ(lines, c.lines) << c.contents.substr(0, 20);
-  }
-  File closed;
-  std::string line;
-  bool eof = false;
-  EXPECT_EQ(ReadLine(closed, line, eof), 52);
 }
 
 TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
