@@ -102,5 +102,39 @@ void BM_FormatAllSheets(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatAllSheets)->Unit(benchmark::kMicrosecond);
 
+// The same fields appended to one buffer that is used again, as a caller
+// that formats field after field does.
+void BM_AppendAllSheets(benchmark::State& state) {
+  Fixture fixture;
+  state.SetLabel(fixture.bundled ? "bundled definition" : "synthetic definition");
+  std::string buffer;
+  for (auto _ : state) {
+    for (int s = 1; s <= kScreenCount; ++s) {
+      const Screen& screen = fixture.def.screens[s];
+      FieldSource source{fixture.image, fixture.def.field_table, fixture.def.radio_type, 60 + s};
+      for (const ScreenField& field : screen.fields) {
+        for (int record = 0; record < screen.header.line_count; ++record) {
+          buffer.clear();
+          benchmark::DoNotOptimize(
+              AppendFieldText(source, field.field_kind, record, field.width, buffer));
+        }
+      }
+    }
+  }
+}
+BENCHMARK(BM_AppendAllSheets)->Unit(benchmark::kMicrosecond);
+
+// Reading the bundled definition, which every command but --version does.
+void BM_ParseDefinition(benchmark::State& state) {
+  const std::string text = ReadText(LMR_SOURCE_DIR "/data/lmrconfig.OVL");
+  if (text.empty()) return state.SkipWithError("no bundled definition");
+  for (auto _ : state) {
+    Definition def = ParseDefinition(text, "lmrconfig.OVL", true);
+    benchmark::DoNotOptimize(def);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseDefinition)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lmr
