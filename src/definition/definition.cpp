@@ -102,6 +102,7 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
                 {"ViewRow", &h.view_row},
                 {"ViewWidth", &h.view_width},
                 {"ViewHeight", &h.view_height}});
+  screen.lines.reserve(static_cast<size_t>(h.line_count));
   for (int i = 1; i <= h.line_count; ++i) {
     std::string line = ReadString(r, ItemName({"ScreenLine ", i}, of));
     if (!rich_display) MapBoxes(line);

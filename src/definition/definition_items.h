@@ -45,31 +45,29 @@ struct ItemReader {
 
 // The common form of an integer item, read without the general reader's
 // checks: an optional minus and one to four digits right at the reader's
-// place, closed by a comma, a line end or the end of the text. Anything else
-// gives false and leaves the reader where it was, for the readers below to
-// read or report.
+// place, closed by a comma or a line end. Anything else (and any item in the
+// text's last bytes) gives false and leaves the reader where it was, for the
+// readers below to read or report.
 inline bool ReadPlainInteger(ItemReader& r, int16_t& value) {
-  const char* const begin = r.text.data();
-  const char* const end = begin + r.text.size();
-  const char* p = begin + r.pos;
-  const bool negative = p < end && *p == '-';
+  const char* p = r.text.data() + r.pos;
+  // Near the end of the text the general reader reads it: below, p moves at
+  // most five bytes and a line end is looked at two bytes past that.
+  if (r.text.size() - r.pos < 7) return false;
+  const bool negative = *p == '-';
   if (negative) ++p;
-  const char* const digits = p;
-  int n = 0;
-  while (p < end && p - digits < 5 && static_cast<unsigned>(*p - '0') <= 9)
-    n = n * 10 + (*p++ - '0');
-  if (p == digits || p - digits == 5) return false;
-  if (p < end) {
-    if (*p == ',' || *p == '\n') {
-      ++p;
-    } else if (*p == '\r' && p + 1 < end && p[1] == '\n') {
-      p += 2;
-    } else {
-      return false;
-    }
+  const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  if (digit(*p) > 9) return false;
+  int n = static_cast<int>(digit(*p++));
+  for (int more = 0; more < 3 && digit(*p) <= 9; ++more) n = n * 10 + static_cast<int>(digit(*p++));
+  if (*p == ',' || *p == '\n') {
+    ++p;
+  } else if (*p == '\r' && p[1] == '\n') {
+    p += 2;
+  } else {
+    return false;  // a fifth digit, a blank, anything else
   }
   value = static_cast<int16_t>(negative ? -n : n);
-  r.pos = static_cast<size_t>(p - begin);
+  r.pos = static_cast<size_t>(p - r.text.data());
   return true;
 }
 

@@ -56,6 +56,33 @@ TEST(DefinitionItems, IntegersEndAtBlankCommaOrLineEnd) {
   EXPECT_EQ(values, (std::vector<int>{1, 2, 3, -32768, 7, 32767, 0}));
 }
 
+// The fast reader takes only what the general one reads the same way, and
+// leaves everything else to it.
+TEST(DefinitionItems, PlainIntegersReadAsTheGeneralReaderReadsThem) {
+  const struct {
+    std::string_view text;
+    bool plain;
+  } cases[] = {
+      {"12,rest...", true},     {"-1\r\nrest...", true}, {"9999\nrest...", true},
+      {"0,rest....", true},     {"-0,rest....", true},   {"99999,rest...", false},
+      {"1 ,rest....", false},   {"+5,rest....", false},  {"12\rrest....", false},
+      {"\r\n5,rest...", false}, {"-,rest.....", false},  {"12", false},
+      {"12,", false},           {"x1,rest....", false},
+  };
+  for (const auto& c : cases) {
+    ItemReader plain{c.text, "t.OVL"};
+    int16_t value = -5;
+    EXPECT_EQ(ReadPlainInteger(plain, value), c.plain) << c.text;
+    if (!c.plain) {
+      EXPECT_EQ(plain.pos, 0u) << c.text;
+      continue;
+    }
+    ItemReader general{c.text, "t.OVL"};
+    EXPECT_EQ(value, ReadInteger(general, "X")) << c.text;
+    EXPECT_EQ(plain.pos, general.pos) << c.text;
+  }
+}
+
 TEST(DefinitionItems, LineItemTakesTheRestOfTheLine) {
   ItemReader r{"Title\r\n a, \"b\" \r\n\r\nlast", "t.OVL"};
   EXPECT_EQ(ReadString(r, "X"), "Title");

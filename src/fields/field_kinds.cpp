@@ -219,8 +219,7 @@ std::string_view ItemList(int kind, char radio_type) {
 }
 
 std::string_view ItemList(const FieldKind& k, char radio_type) {
-  const RuleRow& row = RowOf(k.rule);
-  return row.items ? row.items(k, radio_type) : k.items;
+  return ItemsOf(RowOf(k.rule), k, radio_type);
 }
 
 std::string_view ChoiceList(int kind, char radio_type) {

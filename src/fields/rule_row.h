@@ -16,11 +16,14 @@
 
 namespace lmr {
 
-// A resolved field of a record, and what every rule reads of it.
+struct RuleRow;
+
+// A resolved field of a record, its rule's row, and what every rule reads of it.
 struct FieldAt {
   const FieldSource& source;
   const ResolvedField& field;
   const FieldKind& kind;
+  const RuleRow& row;
   int record;
   int width;
 
@@ -38,7 +41,7 @@ struct FieldAt {
   void Row(std::string& out, char c) const { out.append(std::max(width, 0), c); }
   void Right(std::string& out, std::string_view text) const { AppendPadLeft(out, width, text); }
   void Left(std::string& out, std::string_view text) const { AppendPadRight(out, width, text); }
-  std::string_view List() const { return ItemList(kind, source.radio_type); }
+  std::string_view List() const;
 };
 
 using BitList = std::vector<std::pair<int, int>>;  // (address, bit)
@@ -62,6 +65,15 @@ struct RuleRow {
   void (*reads)(const ResolvedField& field, const FieldKind& kind, int record,
                 BitList& bits) = nullptr;
 };
+
+// The items of a list rule's field for the radio type (ItemList).
+inline std::string_view ItemsOf(const RuleRow& row, const FieldKind& kind, char radio_type) {
+  return row.items ? row.items(kind, radio_type) : kind.items;
+}
+
+inline std::string_view FieldAt::List() const {
+  return ItemsOf(row, kind, source.radio_type);
+}
 
 // The rows of each group of rules.
 std::span<const RuleRow> RadioRows();   // frequencies, tones, offset, 5-tone codes

@@ -32,7 +32,7 @@ std::array<const RuleRow*, kRules> Build() {
 
 FieldAt At(const FieldSource& source, const ResolvedField& field, int record, int width) {
   const FieldKind& kind = KindOf(field.kind);
-  return {source, field, kind, record, kind.width > 0 ? kind.width : width};
+  return {source, field, kind, RowOf(kind.rule), record, kind.width > 0 ? kind.width : width};
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ int AppendResolvedText(const FieldSource& source, const ResolvedField& field, in
     return width;
   }
   const FieldAt at = At(source, field, record, width);
-  RowOf(at.kind.rule).format(at, out);
+  at.row.format(at, out);
   return at.width;
 }
 
@@ -100,7 +100,7 @@ Verdict ParseResolved(const FieldSource& source, const ResolvedField& field, int
                       std::string_view text) {
   if (field.blocked) return Refused("this field cannot be changed on this line");
   const FieldAt at = At(source, field, record, field.length);
-  return RowOf(at.kind.rule).parse(at, text);
+  return at.row.parse(at, text);
 }
 
 std::string FieldFacts(const FieldSource& source, int kind, int record) {

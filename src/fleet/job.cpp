@@ -5,6 +5,7 @@
 
 #include "fleet/journal.h"
 #include "fleet/port_worker.h"
+#include "platform/cpu.h"
 #include "platform/errors.h"
 #include "platform/shown_text.h"
 #include "platform/utc_time.h"
@@ -247,8 +248,12 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
     std::lock_guard lock(job.mutex);
     job.running = static_cast<int>(job.views.size());
   }
+  // The ports' threads share one CPU: together they need a hundredth of it,
+  // and their many short wakes cost far less there than spread out.
+  const int cpu = CurrentCpu();
   for (size_t port = 0; port < job.views.size(); ++port) {
-    workers.emplace_back([&job, port] {
+    workers.emplace_back([&job, port, cpu] {
+      KeepToCpu(cpu);
       RunPortWorker(job, port);
       {
         std::lock_guard lock(job.mutex);

@@ -85,23 +85,6 @@ std::string PadLeft(int width, std::string_view text) {
   return out;
 }
 
-void AppendPadRight(std::string& out, int width, std::string_view text) {
-  if (width <= 0) return;
-  const size_t w = static_cast<size_t>(width);
-  const std::string_view kept = text.substr(0, w);
-  out.append(kept).append(w - kept.size(), ' ');
-}
-
-void AppendPadLeft(std::string& out, int width, std::string_view text) {
-  if (width <= 0) return;
-  const size_t w = static_cast<size_t>(width);
-  if (text.size() >= w) {
-    out.append(text.substr(text.size() - w));
-  } else {
-    out.append(w - text.size(), ' ').append(text);
-  }
-}
-
 std::string DropRight(std::string_view text, int n) {
   if (n <= 0) return std::string(text);
   size_t drop = std::min(static_cast<size_t>(n), text.size());

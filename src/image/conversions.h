@@ -3,6 +3,7 @@
 // layout of numbers. Positions are 1-based; all functions are pure.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,9 +14,22 @@ namespace lmr {
 // after it; PadLeft keeps its last width characters or puts blanks before.
 std::string PadRight(int width, std::string_view text);
 std::string PadLeft(int width, std::string_view text);
-// The same texts appended to out.
-void AppendPadRight(std::string& out, int width, std::string_view text);
-void AppendPadLeft(std::string& out, int width, std::string_view text);
+// The same texts appended to out (inline: formatting a field ends in one).
+inline void AppendPadRight(std::string& out, int width, std::string_view text) {
+  if (width <= 0) return;
+  const size_t at = out.size();
+  const size_t kept = std::min(text.size(), static_cast<size_t>(width));
+  out.resize(at + static_cast<size_t>(width), ' ');
+  text.copy(out.data() + at, kept);
+}
+inline void AppendPadLeft(std::string& out, int width, std::string_view text) {
+  if (width <= 0) return;
+  const size_t at = out.size();
+  const size_t w = static_cast<size_t>(width);
+  const size_t kept = std::min(text.size(), w);
+  out.resize(at + w, ' ');
+  text.substr(text.size() - kept).copy(out.data() + at + w - kept, kept);
+}
 std::string DropRight(std::string_view text, int n);
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view repl);
 std::string Trim(std::string_view text);

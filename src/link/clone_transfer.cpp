@@ -83,10 +83,15 @@ struct Transfer {
     trace(stamp + SpacedHex(frame));
   }
 
-  void Send(const std::string& frame) {
-    Trace("TX", frame);
+  void Send(std::string_view frame) {
     last_sent = frame;
-    if (int err = WriteAll(port, frame); err != 0) {
+    Transmit();
+  }
+
+  // Sends last_sent.
+  void Transmit() {
+    Trace("TX", last_sent);
+    if (int err = WriteAll(port, last_sent); err != 0) {
       Fail(TransferFault::PortFailed);
       detail.error = err;
     }
@@ -96,17 +101,17 @@ struct Transfer {
     if (ctx.progress) ctx.progress(counter, TransferBlocks(mode, ctx.link.reserve_mode));
   }
 
-  bool EchoMatches(const std::string& cut) const {
+  bool EchoMatches(std::string_view cut) const {
     return last_sent.size() > 2 && cut == std::string_view(last_sent).substr(2);
   }
 
-  void CheckEcho(const std::string& cut) {
+  void CheckEcho(std::string_view cut) {
     if (!EchoMatches(cut)) Fail(TransferFault::EchoMismatch);
     echo_pending = false;
   }
 
-  void IdentityReply(const std::string& cut) {
-    std::string text = cut.substr(std::min<size_t>(7, cut.size()), 16);
+  void IdentityReply(std::string_view cut) {
+    std::string text(cut.substr(std::min<size_t>(7, cut.size()), 16));
     for (char& ch : text)
       ch = static_cast<char>(std::clamp<int>(static_cast<uint8_t>(ch), 0x20, 0x7F));
     radio_answered = true;
@@ -128,19 +133,20 @@ struct Transfer {
     code = kCompleted;
   }
 
-  void SendNextBlock(const std::string& cut, bool after_block) {
+  void SendNextBlock(std::string_view cut, bool after_block) {
     if (!EchoMatches(cut)) {
       Fail(TransferFault::EchoMismatch);
-      std::string again = last_sent;
-      Send(again);
+      Transmit();
       return;
     }
     echo_pending = false;
     if (after_block) ++detail.blocks;
     if (IsLineAddress(next_address)) {
       Progress();
-      Send(BlockFrame(kRadioAddress, kComputerAddress,
-                      BlockRecord(next_address, ReadBytes(work, next_address, kBlockSize))));
+      last_sent.clear();
+      AppendBlockFrame(last_sent, kRadioAddress, kComputerAddress, next_address,
+                       ViewBytes(work, next_address, kBlockSize));
+      Transmit();
       ++counter;
       next_address += kBlockSize;
     } else {
@@ -148,9 +154,9 @@ struct Transfer {
     }
   }
 
-  void ReceiveBlock(const std::string& cut) {
+  void ReceiveBlock(std::string_view cut) {
     radio_answered = true;
-    std::string record = HexToBytes(std::string_view(cut).substr(3, cut.size() - 4));
+    std::string record = HexToBytes(cut.substr(3, cut.size() - 4));
     if (record.size() >= 2) {
       detail.address = static_cast<uint8_t>(record[0]) * 256 + static_cast<uint8_t>(record[1]);
     }
@@ -168,16 +174,16 @@ struct Transfer {
   }
 
   // The rest of the frame from the first occurrence of FE a b command on.
-  static std::optional<std::string> Cut(const std::string& frame, uint8_t a, uint8_t b,
-                                        uint8_t command) {
+  static std::optional<std::string_view> Cut(std::string_view frame, uint8_t a, uint8_t b,
+                                             uint8_t command) {
     const char key[] = {kFrameStart, static_cast<char>(a), static_cast<char>(b),
                         static_cast<char>(command)};
     size_t at = frame.find(std::string_view(key, 4));
-    if (at == std::string::npos) return std::nullopt;
+    if (at == std::string_view::npos) return std::nullopt;
     return frame.substr(at + 1);
   }
 
-  void Handle(const std::string& frame) {
+  void Handle(std::string_view frame) {
     constexpr uint8_t kEE = kRadioAddress, kEF = kComputerAddress;
     if (auto cut = Cut(frame, kEE, kEF, kIdentityRequest)) return CheckEcho(*cut);
     if (auto cut = Cut(frame, kEF, kEE, kIdentityReply)) return IdentityReply(*cut);
@@ -269,6 +275,7 @@ struct Transfer {
     int cancel_fd = ctx.cancel ? ctx.cancel_fd : -1;
     bool woken = false;
     int idle_wakes = 0;
+    std::string frame;
     while (code == 0) {
       if (ctx.cancel) {
         bool cancelled = ctx.cancel();
@@ -293,7 +300,6 @@ struct Transfer {
         detail.error = err;
         break;
       }
-      std::string frame;
       if (TakeFrame(pending, frame)) {
         reference = Clock::now();
         any_frame = true;

@@ -50,7 +50,7 @@ bool TakeFrame(std::string& pending, std::string& frame) {
   if (start == std::string::npos) return false;
   size_t end = pending.find(kFrameEnd, start + 1);
   if (end == std::string::npos) return false;
-  frame = pending.substr(start, end + 1 - start);
+  frame.assign(pending, start, end + 1 - start);
   pending.erase(0, end + 1);
   return true;
 }
@@ -71,6 +71,20 @@ std::string BlockRecord(int address, std::string_view data) {
 
 std::string BlockFrame(uint8_t to, uint8_t from, std::string_view record) {
   return MakeFrame(to, from, kDataBlock, BytesToHex(record));
+}
+
+void AppendBlockFrame(std::string& out, uint8_t to, uint8_t from, int address,
+                      std::string_view data) {
+  out += {kFrameStart, kFrameStart, static_cast<char>(to), static_cast<char>(from),
+          static_cast<char>(kDataBlock)};
+  const char head[] = {static_cast<char>((address >> 8) & 0xFF), static_cast<char>(address & 0xFF),
+                       static_cast<char>(data.size())};
+  const std::string_view header(head, sizeof head);
+  AppendHex(out, header);
+  AppendHex(out, data);
+  const char sum = static_cast<char>((512 - ByteSum(header) - ByteSum(data)) % 256);
+  AppendHex(out, std::string_view(&sum, 1));
+  out += kFrameEnd;
 }
 
 std::string SpacedHex(std::string_view bytes) {

@@ -46,6 +46,10 @@ std::string BlockRecord(int address, std::string_view data);
 int ByteSum(std::string_view bytes);  // modulo 256
 // The E4 frame carrying a record as upper-case hex text.
 std::string BlockFrame(uint8_t to, uint8_t from, std::string_view record);
+// Appends the E4 frame of the record of data at address to out (the
+// BlockFrame of its BlockRecord, without the copies between them).
+void AppendBlockFrame(std::string& out, uint8_t to, uint8_t from, int address,
+                      std::string_view data);
 
 // "FE FE EE EF ..." for traces.
 std::string SpacedHex(std::string_view bytes);

@@ -77,5 +77,22 @@ TEST(LinkFrameTest, BlockRecordsSumToZeroAndTravelAsUpperCaseHex) {
   EXPECT_EQ(SpacedHex(frame.substr(0, 5)), "FE FE EE EF E4");
 }
 
+TEST(LinkFrameTest, ABlockFrameAppendedInPlaceIsTheFrameOfItsRecord) {
+  std::string high(16, '\0');
+  for (int i = 0; i < 16; ++i) high[i] = static_cast<char>(0xF0 + i);
+  struct Case {
+    int address;
+    std::string data;
+  };
+  const Case cases[] = {{0x000, std::string(16, '\0')}, {0x3F0, high}, {0x120, "short"}};
+  for (const Case& c : cases) {
+    std::string out = "kept";
+    AppendBlockFrame(out, kComputerAddress, kRadioAddress, c.address, c.data);
+    EXPECT_EQ(out,
+              "kept" + BlockFrame(kComputerAddress, kRadioAddress, BlockRecord(c.address, c.data)))
+        << c.address;
+  }
+}
+
 }  // namespace
 }  // namespace lmr

@@ -162,7 +162,14 @@ int ReadWaiting(SerialPort& port, std::string& data) {
 }
 
 int WriteAll(SerialPort& port, std::string_view data) {
-  return WriteAllTo(port.fd, data, kWriteTimeoutMs);
+  int err = WriteAllTo(port.fd, data, kWriteTimeoutMs);
+  if (err == 0 && port.speed > 0) {
+    auto now = std::chrono::steady_clock::now();
+    auto line = std::chrono::microseconds(1000000LL * kLineBitsPerByte *
+                                          static_cast<long long>(data.size()) / port.speed);
+    port.pace.sending_until = std::max(port.pace.sending_until, now) + line;
+  }
+  return err;
 }
 
 int DiscardInput(SerialPort& port) {
@@ -174,7 +181,8 @@ int DiscardInput(SerialPort& port) {
 WaitResult WaitReadable(SerialPort& port, int extra_fd, int timeout_ms, int more_bytes) {
   pollfd fds[2] = {{port.fd, POLLIN, 0}, {extra_fd, POLLIN, 0}};
   WaitResult result;
-  if (more_bytes > 1 && port.pace.paced && port.pace.last_read > 0 && timeout_ms != 0) {
+  bool busy = port.pace.last_read > 0 || std::chrono::steady_clock::now() < port.pace.sending_until;
+  if (more_bytes > 1 && port.pace.paced && busy && timeout_ms != 0) {
     long long line_ms = (1000LL * kLineBitsPerByte * more_bytes + port.speed - 1) / port.speed;
     if (timeout_ms > 0) line_ms = std::min<long long>(line_ms, timeout_ms);
     int woke = poll(&fds[1], extra_fd >= 0 ? 1 : 0, static_cast<int>(line_ms));

@@ -22,6 +22,8 @@ struct SerialPort {
     bool paced = false;  // they come one at a time, at the line's speed
     bool slept = false;  // the last wait slept for bytes instead of waking on them
     std::chrono::steady_clock::time_point last_data{};  // when bytes last came
+    // Until when the bytes written last are on the line: their echo is due.
+    std::chrono::steady_clock::time_point sending_until{};
   } pace{};
   SerialPort() = default;
   SerialPort(const SerialPort&) = delete;
@@ -52,8 +54,9 @@ struct WaitResult {
 };
 // Blocks until the port or extra_fd (-1 for none) is readable, or timeout_ms
 // passes (negative waits without limit). more_bytes is how many bytes the
-// caller waits for (a frame): while the line is busy and brings bytes at its
-// speed, no faster, the wait sleeps the time those bytes take on the line
+// caller waits for (a frame): while the line is busy (bytes came at the last
+// read, or the bytes just written are still going out) and brings bytes at
+// its speed, no faster, the wait sleeps the time those bytes take on the line
 // instead, waking early only for extra_fd, so a frame costs one wake-up, not
 // one a byte. Then port_ready is set and the read that follows tells.
 WaitResult WaitReadable(SerialPort& port, int extra_fd, int timeout_ms, int more_bytes = 1);

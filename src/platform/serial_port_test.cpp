@@ -93,6 +93,27 @@ TEST_F(SerialPortTest, ALineThatGivesOneByteAtATimeIsReadOnceForTheRestOfTheFram
   EXPECT_FALSE(key.port_ready);
 }
 
+TEST_F(SerialPortTest, OnAPacedLineTheEchoOfBytesJustWrittenIsSleptFor) {
+  SerialPort port;
+  ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, port), 0);
+  ASSERT_EQ(WriteAll(pty_.master, "a"), 0);
+  ASSERT_EQ(ReadSome(port, 1), "a");  // one byte at a time: a paced line
+  std::string data;
+  ASSERT_EQ(ReadWaiting(port, data), 0);
+  ASSERT_EQ(data, "");
+  // Nothing came at the last read and nothing is going out: the wait
+  // watches the port, and times out here.
+  EXPECT_FALSE(WaitReadable(port, -1, 20, 10).port_ready);
+  // Ten bytes written are on the line for 46 ms: their echo is slept for,
+  // then the read that follows tells what came (here nothing: no echo).
+  ASSERT_EQ(WriteAll(port, std::string(10, 'r')), 0);
+  WaitResult echo = WaitReadable(port, -1, 1000, 10);
+  EXPECT_EQ(echo.error, 0);
+  EXPECT_TRUE(echo.port_ready);
+  ASSERT_EQ(ReadWaiting(port, data), 0);
+  EXPECT_EQ(data, "");
+}
+
 TEST_F(SerialPortTest, DiscardDropsWhatWaitsAndAHangUpIsAnError) {
   SerialPort port;
   ASSERT_EQ(OpenSerialPort(pty_.slave_path, 2400, port), 0);

@@ -9,11 +9,9 @@ std::string_view StripBom(std::string_view text) {
 }
 
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
-  // The set is a few characters: a loop over it beats a call per character,
-  // and spaces and tabs, the usual set, are told at one look.
-  const bool usual = blanks == " \t";
-  const auto blank = [blanks, usual](char c) {
-    if (usual) return c == ' ' || c == '\t';
+  if (blanks == " \t") return TrimBlanks(text);
+  // The set is a few characters: a loop over it beats a call per character.
+  const auto blank = [blanks](char c) {
     for (char b : blanks) {
       if (c == b) return true;
     }

@@ -12,8 +12,16 @@ namespace lmr {
 // text without a leading UTF-8 byte-order mark.
 std::string_view StripBom(std::string_view text);
 
-// text without the blanks (by default spaces and tabs) around it.
-std::string_view TrimBlanks(std::string_view text, std::string_view blanks = " \t");
+// text without the blanks around it: spaces and tabs, or the given set.
+inline std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  size_t end = text.size();
+  while (end > first && blank(text[end - 1])) --end;
+  return text.substr(first, end - first);
+}
+std::string_view TrimBlanks(std::string_view text, std::string_view blanks);
 
 // The lines of text, without their ends: "\n", "\r\n" and a lone "\r" each
 // end a line. A last line without an end counts; an empty text has none.

@@ -1,0 +1,30 @@
+#include "platform/cpu.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace lmr {
+
+int CurrentCpu() {
+#if defined(__linux__)
+  return sched_getcpu();
+#else
+  return -1;
+#endif
+}
+
+bool KeepToCpu(int cpu) {
+#if defined(__linux__)
+  if (cpu < 0 || cpu >= CPU_SETSIZE) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+#else
+  (void)cpu;
+  return false;
+#endif
+}
+
+}  // namespace lmr
