@@ -116,8 +116,11 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
         // A word that continues the last one's line joins it.
         const bool joins = continues && first_in_line && IsAsciiLetter(word[0]) && !joined.empty();
         if (!joins && !joined.empty()) joined += '-';
-        for (char c : word) {
-          joined += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const size_t at = joined.size();
+        joined += word;
+        for (size_t k = at; k < joined.size(); ++k) {
+          if (joined[k] >= 'A' && joined[k] <= 'Z')
+            joined[k] = static_cast<char>(joined[k] - 'A' + 'a');
         }
         first_in_line = false;
         continues = hyphenated;
@@ -178,7 +181,7 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
                bool reserve_only) {
   const Screen& screen = def.screens[ScreenOf(code)];
   const int fields = static_cast<int>(screen.fields.size());
-  const auto screen_index = static_cast<int16_t>(model.screens.size());
+  const auto screen_index = static_cast<int8_t>(model.screens.size());
   SettingsScreen& parts = model.screens.emplace_back();
   parts.title = std::move(title);
   std::vector<int> by_column(fields);

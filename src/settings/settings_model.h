@@ -21,7 +21,7 @@ struct SettingField {
   int16_t code = 0;           // the edit screen, 61-66
   int16_t record = 0;         // 0-based body line
   int16_t field = 0;          // 0-based index into the screen's fields
-  int16_t screen = 0;         // its screen in SettingsModel::screens
+  int8_t screen = 0;          // its screen in SettingsModel::screens (at most six)
   bool reserve_only = false;  // its screen is offered only in reserve mode
   // The key "TITLE.LABEL.SUFFIX": the model's runs[run].label and its
   // screen's suffixes[suffix].
@@ -44,7 +44,8 @@ struct SettingsScreen {
 };
 
 // A key is made from its field's parts when asked for, and a key given is
-// taken apart and looked up by its parts: the model holds no key text.
+// taken apart and looked up by its parts: the model holds no key text but
+// that of a renamed repeat.
 struct SettingsModel {
   std::vector<SettingField> fields;  // in export order
   std::vector<SettingsScreen> screens;

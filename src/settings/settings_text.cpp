@@ -209,17 +209,21 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
                         [&](int index) { return model.fields[index].partner < 0; });
   const auto line_of = [&](int index) -> const LineView& { return lines[by_field[index]]; };
   CloneImage work = image;
-  // Each value entered, and the value its field showed once entered: one
-  // after the other in shown, or before the first change what image shows.
+  // The fields entered before the first change show what image shows;
+  // each one entered since, with the value it showed once entered (one
+  // after the other in shown).
+  std::vector<int> early;
+  early.reserve(pending.size());
   struct Entered {
     int index;
     uint32_t shows_at;
     uint32_t shows_size;
   };
-  constexpr uint32_t kAsImageShows = UINT32_MAX;
   std::vector<Entered> entered;
-  entered.reserve(pending.size());
   std::string shown;
+  const auto keep = [&](int index, size_t at) {
+    entered.push_back({index, static_cast<uint32_t>(at), static_cast<uint32_t>(shown.size() - at)});
+  };
   std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
   // One value can change how another shows (the group digit in the codes):
@@ -232,19 +236,25 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
     for (int index : pending) {
       // Most values of a file are what the field shows already.
       const std::string_view value = line_of(index).value();
-      const auto at = static_cast<uint32_t>(shown.size());
+      const size_t at = shown.size();
       if (ShowsAlready(model, def, work, index, value, shown)) {
-        if (!changed) shown.resize(at);
-        entered.push_back(
-            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
+        if (changed) {
+          keep(index, at);
+        } else {
+          shown.resize(at);
+          early.push_back(index);
+        }
         continue;
       }
       EntryResult r = EnterValue(model, def, work, index, value);
       if (r.accepted) {
         changed = changed || r.changed;
-        if (changed) shown += r.shows;
-        entered.push_back(
-            {index, changed ? at : kAsImageShows, static_cast<uint32_t>(shown.size() - at)});
+        if (changed) {
+          shown += r.shows;
+          keep(index, at);
+        } else {
+          early.push_back(index);
+        }
         if (!r.reason.empty()) noted.push_back(RefusalOf(line_of(index), std::move(r.reason)));
       } else {
         failed.push_back(index);
@@ -259,20 +269,27 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
     refused.push_back(RefusalOf(line_of(pending[i]), reasons[i]));
   }
   // What a later line changed again is entered once more, then it must hold.
+  if (changed) {
+    std::vector<Entered> all;
+    all.reserve(early.size() + entered.size());
+    for (int index : early) {
+      const size_t at = shown.size();
+      shown += FieldValue(model, def, image, index);
+      all.push_back({index, static_cast<uint32_t>(at), static_cast<uint32_t>(shown.size() - at)});
+    }
+    all.insert(all.end(), entered.begin(), entered.end());
+    entered.swap(all);
+  }
   for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
-      if (e.shows_at == kAsImageShows
-              ? now == FieldValue(model, def, image, e.index)
-              : std::string_view(shown).substr(e.shows_at, e.shows_size) == now) {
-        continue;
-      }
+      if (std::string_view(shown).substr(e.shows_at, e.shows_size) == now) continue;
       if (pass == 0) {
         EnterValue(model, def, work, e.index, line_of(e.index).value());
-        const std::string shows = FieldValue(model, def, work, e.index);
-        e.shows_at = static_cast<uint32_t>(shown.size());
-        e.shows_size = static_cast<uint32_t>(shows.size());
-        shown += shows;
+        const size_t at = shown.size();
+        shown += FieldValue(model, def, work, e.index);
+        e.shows_at = static_cast<uint32_t>(at);
+        e.shows_size = static_cast<uint32_t>(shown.size() - at);
       } else {
         refused.push_back(RefusalOf(
             line_of(e.index), "another line of the file changes it to \"" + Trim(now) + "\""));
