@@ -17,10 +17,10 @@ std::string PadLeft(int width, std::string_view text);
 // The same texts appended to out (inline: formatting a field ends in one).
 inline void AppendPadRight(std::string& out, int width, std::string_view text) {
   if (width <= 0) return;
-  const size_t at = out.size();
-  const size_t kept = std::min(text.size(), static_cast<size_t>(width));
-  out.resize(at + static_cast<size_t>(width), ' ');
-  text.copy(out.data() + at, kept);
+  const size_t w = static_cast<size_t>(width);
+  const size_t kept = std::min(text.size(), w);
+  out.append(text.data(), kept);
+  if (kept < w) out.append(w - kept, ' ');
 }
 inline void AppendPadLeft(std::string& out, int width, std::string_view text) {
   if (width <= 0) return;
