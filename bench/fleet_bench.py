@@ -3,7 +3,9 @@
 
 For each port count it runs the job twice: once as it is, for the wall time
 of each radio's backup-write-verify cycle against the time its bytes need on
-the wire (2400 bit/s, 11 bits a byte) and the CPU time of the whole job; once
+the wire (2400 bit/s, 11 bits a byte), the CPU time of the whole job and its
+wake-ups (the times its threads slept and woke again, what most of that CPU
+time goes to); once
 under strace -c -f, for the system calls per byte received and the ledger's
 cost per radio: its commits (each flushes the write-ahead log once, so the
 fsync and fdatasync calls count them, checkpoints included), the bytes the
@@ -103,10 +105,10 @@ def measure(build_dir, count):
         timing = os.path.join(work, "time.txt")
         try:
             events = run_job(build_dir, work, ports,
-                             ["/usr/bin/time", "-f", "%e %U %S", "-o", timing])
+                             ["/usr/bin/time", "-f", "%e %U %S %w", "-o", timing])
         finally:
             stop(sims)
-        wall, user, system = (float(x) for x in open(timing).read().split()[-3:])
+        wall, user, system, wakes = (float(x) for x in open(timing).read().split()[-4:])
         took = cycles(events)
         if len(took) != count:
             sys.exit("expected %d cycles, found %d:\n%s" % (count, len(took), events))
@@ -114,9 +116,9 @@ def measure(build_dir, count):
         ratio_mean = sum(took) / len(took) / WIRE_SECONDS
         cpu = (user + system) / wall * 100
         print("%2d ports: cycle wire %.2f s, wall mean %.2f s (x%.4f), worst %.2f s (x%.4f); "
-              "job wall %.1f s, cpu %.2f s (%.2f %% of one core)"
+              "job wall %.1f s, cpu %.2f s (%.2f %% of one core), %.0f wake-ups a radio"
               % (count, WIRE_SECONDS, sum(took) / len(took), ratio_mean, max(took), ratio_max,
-                 wall, user + system, cpu), flush=True)
+                 wall, user + system, cpu, wakes / count), flush=True)
         if shutil.which("strace"):
             sims, ports = start_sims(build_dir, count)
             trace = os.path.join(work, "strace.txt")

@@ -95,11 +95,16 @@ std::string CloneFileText(const CloneImage& image, std::string_view model_code,
   if (!comment.empty()) text.append("#").append(comment).append("\r\n");
   int address = 0;
   do {
+    // Address, count, data and line end, put together and added at once.
+    char line[4 + 2 + 2 * kLineBytes + 2];
     const char where[2] = {static_cast<char>(address >> 8), static_cast<char>(address & 0xFF)};
-    AppendHex(text, std::string_view(where, 2));
-    text.append("10");
-    AppendHex(text, ViewBytes(image, address, kLineBytes));
-    text.append("\r\n");
+    char* end = BytesToHexInto(std::string_view(where, 2), line);
+    *end++ = '1';
+    *end++ = '0';
+    end = BytesToHexInto(ViewBytes(image, address, kLineBytes), end);
+    *end++ = '\r';
+    *end++ = '\n';
+    text.append(line, static_cast<size_t>(end - line));
   } while (NextLineAddress(address));
   return text;
 }

@@ -5,9 +5,9 @@
 
 #include "fleet/journal.h"
 #include "fleet/port_worker.h"
-#include "platform/cpu.h"
 #include "platform/errors.h"
 #include "platform/shown_text.h"
+#include "platform/threads.h"
 #include "platform/utc_time.h"
 #include "radio/session.h"
 
@@ -19,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kInHandRetry = std::chrono::milliseconds(1000);
 // How often the units other jobs on the ledger have done are taken in.
 constexpr auto kRefresh = std::chrono::milliseconds(1000);
+// How late a port's sleeps may end, so that wakes falling together cost one:
+// a millisecond a frame makes a radio's cycle at most a third of a percent
+// longer than its time on the line.
+constexpr auto kPortTimerSlack = std::chrono::microseconds(1000);
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -254,6 +258,7 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
   for (size_t port = 0; port < job.views.size(); ++port) {
     workers.emplace_back([&job, port, cpu] {
       KeepToCpu(cpu);
+      SetTimerSlack(kPortTimerSlack);
       RunPortWorker(job, port);
       {
         std::lock_guard lock(job.mutex);

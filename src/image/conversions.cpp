@@ -124,12 +124,16 @@ std::string BytesToHex(std::string_view bytes) {
 void AppendHex(std::string& out, std::string_view bytes) {
   const size_t at = out.size();
   out.resize(at + bytes.size() * 2);
-  char* hex = out.data() + at;
+  BytesToHexInto(bytes, out.data() + at);
+}
+
+char* BytesToHexInto(std::string_view bytes, char* out) {
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    *hex++ = kHexDigits[b >> 4];
-    *hex++ = kHexDigits[b & 0x0F];
+    *out++ = kHexDigits[b >> 4];
+    *out++ = kHexDigits[b & 0x0F];
   }
+  return out;
 }
 
 std::string HexToBytes(std::string_view text) {
@@ -140,7 +144,15 @@ std::string HexToBytes(std::string_view text) {
 
 void HexToBytesInto(std::string_view text, uint8_t* out) {
   const char* hex = text.data();
-  for (size_t n = text.size() / 2; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
+  size_t n = text.size() / 2;
+  // Plain digits a byte at a time, until a blank or another character.
+  for (; n > 0; --n, hex += 2) {
+    const int hi = kHexValue[static_cast<unsigned char>(hex[0])];
+    const int lo = kHexValue[static_cast<unsigned char>(hex[1])];
+    if ((hi | lo) < 0) break;
+    *out++ = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  for (; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
 }
 
 uint32_t HexValueUnsigned(std::string_view digits) {

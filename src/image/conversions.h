@@ -39,6 +39,8 @@ std::string ToUpper(std::string_view text);
 // Bytes and digits.
 std::string BytesToHex(std::string_view bytes);
 void AppendHex(std::string& out, std::string_view bytes);
+// The same digits written from out on; returns the end of what it wrote.
+char* BytesToHexInto(std::string_view bytes, char* out);
 // Two digits a byte, either case; a blank inside a byte is left out and a
 // byte ends at any other character that is not a digit. An odd last
 // character is dropped.

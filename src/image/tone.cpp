@@ -66,8 +66,8 @@ std::string ToneText(const CloneImage& image, int address, int bit_a, int bit_b,
                         kOctalDigits[value & 7]};
     return code + (GetBit(image, bit_c, address) ? "I" : "N");
   }
-  std::string text = value == 0 ? "" : Item(ToneList(), value + 1, 5);
-  return Trim(text).empty() ? "*****" : text;
+  const std::string_view text = value == 0 ? "" : ItemView(ToneList(), value + 1, 5);
+  return text.find_first_not_of(' ') == std::string_view::npos ? "*****" : std::string(text);
 }
 
 bool SameTone(const CloneImage& image, int tx_address) {
@@ -111,20 +111,24 @@ void TransmitFollowsTone(CloneImage& image, int rx_address) {
 }
 
 char GroupDigit(const CloneImage& image) {
-  return BytesToHex(ReadBytes(image, kGroupDigitAddress, 1)).front();
+  const std::string_view byte = ViewBytes(image, kGroupDigitAddress, 1);
+  char digits[2] = {};
+  BytesToHexInto(byte, digits);
+  return digits[0];  // NUL outside the image: no digit is the group digit
 }
 
 std::string CodeText(const CloneImage& image, int address) {
-  std::string code = BytesToHex(ReadBytes(image, address, 4));
-  char group = GroupDigit(image);
-  for (char& c : code) {
-    if (c == 'F') {
-      c = ' ';
-    } else if (c == group) {
-      c = '*';
+  char code[8];
+  const size_t n = static_cast<size_t>(BytesToHexInto(ViewBytes(image, address, 4), code) - code);
+  const char group = GroupDigit(image);
+  for (size_t i = 0; i < n; ++i) {
+    if (code[i] == 'F') {
+      code[i] = ' ';
+    } else if (code[i] == group) {
+      code[i] = '*';
     }
   }
-  return code;
+  return std::string(code, n);
 }
 
 bool SetCode(CloneImage& image, int address, std::string_view text) {

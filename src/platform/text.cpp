@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstring>
+
 namespace lmr {
 
 std::string_view StripBom(std::string_view text) {
@@ -33,16 +35,23 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 bool NextLine(std::string_view& rest, std::string_view& line) {
   if (rest.empty()) return false;
-  // A line ends at its first CR or LF.
-  size_t end = rest.find('\n');
-  if (const size_t cr = rest.substr(0, end).find('\r'); cr != std::string_view::npos) end = cr;
-  line = rest.substr(0, end);
-  if (end == std::string_view::npos) {
-    rest = {};
-  } else {
-    const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
-    rest.remove_prefix(end + (crlf ? 2 : 1));
+  // A line ends at its first CR or LF (a search for each, the second within
+  // the line the first found).
+  const char* const text = rest.data();
+  const size_t size = rest.size();
+  const void* lf = std::memchr(text, '\n', size);
+  size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : size;
+  if (const void* cr = std::memchr(text, '\r', end)) {
+    end = static_cast<size_t>(static_cast<const char*>(cr) - text);
   }
+  line = std::string_view(text, end);
+  if (end == size) {
+    rest = {};
+    return true;
+  }
+  const bool crlf = text[end] == '\r' && end + 1 < size && text[end + 1] == '\n';
+  const size_t next = end + (crlf ? 2 : 1);
+  rest = std::string_view(text + next, size - next);
   return true;
 }
 

@@ -1,7 +1,8 @@
-#include "platform/cpu.h"
+#include "platform/threads.h"
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/prctl.h>
 #endif
 
 namespace lmr {
@@ -23,6 +24,16 @@ bool KeepToCpu(int cpu) {
   return sched_setaffinity(0, sizeof one, &one) == 0;
 #else
   (void)cpu;
+  return false;
+#endif
+}
+
+bool SetTimerSlack(std::chrono::microseconds slack) {
+#if defined(__linux__)
+  return slack.count() > 0 &&
+         prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack.count()) * 1000UL) == 0;
+#else
+  (void)slack;
   return false;
 #endif
 }

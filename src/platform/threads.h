@@ -1,5 +1,7 @@
-// Where the program's threads run.
+// How the calling thread runs: on which CPU, and how late its sleeps may end.
 #pragma once
+
+#include <chrono>
 
 namespace lmr {
 
@@ -11,5 +13,9 @@ int CurrentCpu();
 // much together on one CPU: each wake finds it warm, and no other CPU has to
 // be woken for it. False where the system cannot.
 bool KeepToCpu(int cpu);
+
+// Lets the calling thread's sleeps and time-outs end up to slack late, so
+// that the system can wake it together with others. False where it cannot.
+bool SetTimerSlack(std::chrono::microseconds slack);
 
 }  // namespace lmr
