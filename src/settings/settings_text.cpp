@@ -106,27 +106,23 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
 namespace {
 
 // A line of the text as read: views into the text, or into the values
-// that had escapes or UTF-8 to undo.
-class LineView {
- public:
+// that had escapes or UTF-8 to undo, each held as a pointer and a size
+// apart (a file's lines are many).
+struct LineView {
   LineView(int line, std::string_view key, std::string_view value)
-      : key_(key.data()),
-        value_(value.data()),
-        key_size_(static_cast<uint32_t>(key.size())),
-        value_size_(static_cast<uint32_t>(value.size())),
-        line(line) {}
-  std::string_view key() const { return {key_, key_size_}; }
-  std::string_view value() const { return {value_, value_size_}; }  // code page 437
+      : line(line),
+        key_size(static_cast<uint32_t>(key.size())),
+        value_size(static_cast<uint32_t>(value.size())),
+        key_data(key.data()),
+        value_data(value.data()) {}
+  std::string_view key() const { return {key_data, key_size}; }
+  std::string_view value() const { return {value_data, value_size}; }  // code page 437
 
- private:
-  // Pointers and sizes apart: a file's lines are many.
-  const char* key_;
-  const char* value_;
-  uint32_t key_size_;
-  uint32_t value_size_;
-
- public:
   int line;
+  uint32_t key_size;
+  uint32_t value_size;
+  const char* key_data;
+  const char* value_data;
 };
 
 Refusal RefusalOf(const LineView& line, std::string reason) {
