@@ -252,12 +252,12 @@ int RunFleetJob(FleetJob& job, const std::function<void(FleetJob&)>& redraw) {
     std::lock_guard lock(job.mutex);
     job.running = static_cast<int>(job.views.size());
   }
-  // The ports' threads share one CPU: together they need a hundredth of it,
-  // and their many short wakes cost far less there than spread out.
-  const int cpu = CurrentCpu();
+  // The job's threads share one CPU (the ports' threads inherit it): together
+  // they need a hundredth of it, and their many short wakes cost far less
+  // there than spread out.
+  KeepToCpu(CurrentCpu());
   for (size_t port = 0; port < job.views.size(); ++port) {
-    workers.emplace_back([&job, port, cpu] {
-      KeepToCpu(cpu);
+    workers.emplace_back([&job, port] {
       SetTimerSlack(kPortTimerSlack);
       RunPortWorker(job, port);
       {
