@@ -80,22 +80,31 @@ struct Fixture {
   }
 };
 
+// Calls each(source, field, record) for every field of every record of the
+// six screens.
+template <typename Each>
+void ForEveryField(const Fixture& fixture, Each each) {
+  for (int s = 1; s <= kScreenCount; ++s) {
+    const Screen& screen = fixture.def.screens[s];
+    FieldSource source{fixture.image, fixture.def.field_table, fixture.def.radio_type, 60 + s};
+    for (const ScreenField& field : screen.fields) {
+      for (int record = 0; record < screen.header.line_count; ++record) {
+        each(source, field, record);
+      }
+    }
+  }
+}
+
 void BM_FormatAllSheets(benchmark::State& state) {
   Fixture fixture;
   state.SetLabel(fixture.bundled ? "bundled definition" : "synthetic definition");
   int64_t fields = 0;
   for (auto _ : state) {
-    for (int s = 1; s <= kScreenCount; ++s) {
-      const Screen& screen = fixture.def.screens[s];
-      FieldSource source{fixture.image, fixture.def.field_table, fixture.def.radio_type, 60 + s};
-      for (const ScreenField& field : screen.fields) {
-        for (int record = 0; record < screen.header.line_count; ++record) {
-          FieldText text = FormatField(source, field.field_kind, record, field.width);
-          benchmark::DoNotOptimize(text);
-          ++fields;
-        }
-      }
-    }
+    ForEveryField(fixture, [&](const FieldSource& source, const ScreenField& field, int record) {
+      FieldText text = FormatField(source, field.field_kind, record, field.width);
+      benchmark::DoNotOptimize(text);
+      ++fields;
+    });
   }
   state.counters["fields_per_build"] =
       benchmark::Counter(static_cast<double>(fields) / state.iterations());
@@ -109,17 +118,11 @@ void BM_AppendAllSheets(benchmark::State& state) {
   state.SetLabel(fixture.bundled ? "bundled definition" : "synthetic definition");
   std::string buffer;
   for (auto _ : state) {
-    for (int s = 1; s <= kScreenCount; ++s) {
-      const Screen& screen = fixture.def.screens[s];
-      FieldSource source{fixture.image, fixture.def.field_table, fixture.def.radio_type, 60 + s};
-      for (const ScreenField& field : screen.fields) {
-        for (int record = 0; record < screen.header.line_count; ++record) {
-          buffer.clear();
-          benchmark::DoNotOptimize(
-              AppendFieldText(source, field.field_kind, record, field.width, buffer));
-        }
-      }
-    }
+    ForEveryField(fixture, [&](const FieldSource& source, const ScreenField& field, int record) {
+      buffer.clear();
+      benchmark::DoNotOptimize(
+          AppendFieldText(source, field.field_kind, record, field.width, buffer));
+    });
   }
 }
 BENCHMARK(BM_AppendAllSheets)->Unit(benchmark::kMicrosecond);
