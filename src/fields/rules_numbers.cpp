@@ -22,19 +22,12 @@ constexpr std::string_view kCallPlain = "OFFSGL";
 
 // A number in thousandths laid out as NNN.NNN, right-aligned to the field.
 void Thousandths(const FieldAt& at, int milli, std::string& out) {
-  if (milli < 0 || milli >= 1000000) {
-    char text[24];
+  char text[32];
+  if (milli < 0) {
     const int n = std::snprintf(text, sizeof text, "%3d.%03d", milli / 1000, milli % 1000);
     return at.Right(out, std::string_view(text, static_cast<size_t>(std::max(n, 0))));
   }
-  char text[] = "   .000";
-  for (int i = 6; i > 3; --i, milli /= 10) text[i] = static_cast<char>('0' + milli % 10);
-  int i = 2;
-  do {
-    text[i--] = static_cast<char>('0' + milli % 10);
-    milli /= 10;
-  } while (milli > 0);
-  at.Right(out, std::string_view(text, 7));
+  at.Right(out, std::string_view(text, static_cast<size_t>(LayFixed(text, milli, 3) - text)));
 }
 
 // A whole number and the mark after it (a character or none), right-aligned

@@ -15,10 +15,6 @@ std::string_view Field(std::string_view line, size_t from, size_t count = std::s
   return from < line.size() ? line.substr(from, count) : std::string_view();
 }
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool TypeLetterAccepted(std::string_view line, char radio_type) {
   if (line.size() < 2) return false;
   const char letter = AsciiUpper(line[1]);
@@ -40,8 +36,10 @@ bool TakeDataLine(CloneImage& image, std::string_view line) {
 }
 
 // The next line of text from at, without its line end (LF, or CR LF); false
-// when none is left. The last line may lack its line end.
-bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
+// when none is left. The last line may lack its line end. Unlike outside
+// text (platform/text.h), a lone CR ends no line of a clone file: it makes
+// the line malformed, as it always has.
+bool NextFileLine(std::string_view text, size_t& at, std::string_view& line) {
   if (at >= text.size()) return false;
   size_t end = text.find('\n', at);
   if (end == std::string_view::npos) end = text.size();
@@ -66,7 +64,7 @@ int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view m
   bool header_seen = false;
   size_t at = 0;
   std::string_view line;
-  while (result == kErrNone && NextLine(text, at, line)) {
+  while (result == kErrNone && NextFileLine(text, at, line)) {
     if (!line.empty() && line[0] == '#') {
       if (!TypeLetterAccepted(line, radio_type)) result = kErrCloneFileInvalid;
     } else if (!header_seen) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace lmr {
@@ -36,10 +37,6 @@ int HexDigitValue(char c) {
   if ((hi | lo) >= 0) return static_cast<uint8_t>(hi << 4 | lo);
   if (hi == kHexBlank) return static_cast<uint8_t>(lo >= 0 ? lo : 0);
   return static_cast<uint8_t>(hi >= 0 ? hi : 0);
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -153,6 +150,21 @@ void HexToBytesInto(std::string_view text, uint8_t* out) {
     *out++ = static_cast<uint8_t>(hi << 4 | lo);
   }
   for (; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
+}
+
+char* LayFixed(char* out, int64_t value, int decimals) {
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const int64_t whole = value / scale;
+  int64_t fraction = value % scale;
+  if (whole < 100) *out++ = ' ';
+  if (whole < 10) *out++ = ' ';
+  out = std::to_chars(out, out + 20, whole).ptr;
+  *out++ = '.';
+  for (int i = decimals - 1; i >= 0; --i, fraction /= 10) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+  }
+  return out + decimals;
 }
 
 uint32_t HexValueUnsigned(std::string_view digits) {

@@ -35,6 +35,10 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 std::string Trim(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string ToUpper(std::string_view text);
+// One letter in upper case (the program keeps the C locale: ASCII's letters).
+inline char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Bytes and digits.
 std::string BytesToHex(std::string_view bytes);
@@ -47,6 +51,10 @@ char* BytesToHexInto(std::string_view bytes, char* out);
 std::string HexToBytes(std::string_view text);
 // The same text.size() / 2 bytes written to out.
 void HexToBytesInto(std::string_view text, uint8_t* out);
+// A non-negative value in units of 10^-decimals laid out as printf's
+// "%3d.%0Nd" (whole part blank-padded to three columns); returns the end of
+// what it wrote from out on (at most 20 + decimals characters).
+char* LayFixed(char* out, int64_t value, int decimals);
 // Two's complement by digit count: 1-4 digits 16-bit, 5-8 digits 32-bit.
 int32_t HexValue(std::string_view digits);
 // The same digits read as a plain non-negative number.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,21 @@ TEST(ConversionsTest, FormatDecimal) {
     EXPECT_EQ(FormatDecimal(c.number, c.int_width, c.frac_width), c.expected) << c.number;
   }
   EXPECT_EQ(FormatDecimal("12,5", 3, 2, ','), " 12,50");
+}
+
+// LayFixed writes what printf's "%3d.%0Nd" writes, past three whole digits too.
+TEST(ConversionsTest, LayFixedAsPrintfWould) {
+  const int64_t values[] = {0, 7, 1000, 12345, 99999, 100000, 999999, 1234567, 99999999};
+  for (int decimals : {3, 5}) {
+    const int64_t scale = decimals == 3 ? 1000 : 100000;
+    for (int64_t v : values) {
+      char expected[40];
+      std::snprintf(expected, sizeof expected, "%3d.%0*d", static_cast<int>(v / scale), decimals,
+                    static_cast<int>(v % scale));
+      char text[40];
+      EXPECT_EQ(std::string(text, LayFixed(text, v, decimals)), expected) << v << " " << decimals;
+    }
+  }
 }
 
 TEST(ConversionsTest, HexValues) {

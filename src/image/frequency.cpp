@@ -98,15 +98,8 @@ std::string ChannelFrequencyText(const CloneImage& image, int address, int lengt
     if (i + 1 < word.size()) value = value * 16 + (byte & 0x0F);
   }
   // NNN.NNNNN: megahertz blank-padded, then the five decimals.
-  int64_t f = (static_cast<int64_t>(value) * step) % 100000000;
-  std::string text = "   .00000";
-  for (size_t i = 8; i > 3; --i, f /= 10) text[i] = static_cast<char>('0' + f % 10);
-  size_t i = 2;
-  do {
-    text[i--] = static_cast<char>('0' + f % 10);
-    f /= 10;
-  } while (f > 0);  // below 1000
-  return text;
+  char text[32];
+  return std::string(text, LayFixed(text, (static_cast<int64_t>(value) * step) % 100000000, 5));
 }
 
 bool SameFrequency(const CloneImage& image, int tx_address, int length, int bit_a) {

@@ -70,24 +70,33 @@ std::string ShownText(const Definition& def, const CloneImage& image, const Sett
   return text;
 }
 
+namespace {
+
+// FieldValue appended to out.
+void AppendFieldValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
+                      int index, std::string& out) {
+  const SettingField& f = model.fields[index];
+  const ScreenField& field = FieldOf(def, f);
+  const size_t at = out.size();
+  AppendFieldText(SourceOf(def, image, f), field.field_kind, f.record, field.width, out);
+  out.erase(std::max(at, out.find_last_not_of(' ') + 1));
+  if (IsLinkMark(f, std::string_view(out).substr(at)))
+    out.replace(at, std::string::npos, kLinkMark);
+}
+
+}  // namespace
+
 std::string FieldValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
                        int index) {
-  const SettingField& f = model.fields[index];
-  std::string shown = ShownText(def, image, f);
-  if (IsLinkMark(f, shown)) return std::string(kLinkMark);
-  return shown;
+  std::string value;
+  AppendFieldValue(model, def, image, index, value);
+  return value;
 }
 
 bool ShowsAlready(const SettingsModel& model, const Definition& def, const CloneImage& image,
                   int index, std::string_view raw, std::string& shows) {
-  const SettingField& f = model.fields[index];
-  const ScreenField& field = FieldOf(def, f);
   const size_t at = shows.size();
-  AppendFieldText(SourceOf(def, image, f), field.field_kind, f.record, field.width, shows);
-  shows.erase(std::max(at, shows.find_last_not_of(' ') + 1));
-  if (IsLinkMark(f, std::string_view(shows).substr(at))) {
-    shows.replace(at, std::string::npos, kLinkMark);
-  }
+  AppendFieldValue(model, def, image, index, shows);
   if (std::string_view(shows).substr(at) == RightTrimmed(raw)) return true;
   shows.resize(at);
   return false;

@@ -168,11 +168,15 @@ size_t TextHash(std::string_view text) {
   return static_cast<size_t>(h);
 }
 
+// The index of text in table, or -1.
+int IndexIn(const std::vector<std::string>& table, std::string_view text) {
+  const auto at = std::find(table.begin(), table.end(), text);
+  return at == table.end() ? -1 : static_cast<int>(at - table.begin());
+}
+
 // The index of text in table, added at the end when it is not there yet.
 int Intern(std::vector<std::string>& table, std::string_view text) {
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i] == text) return static_cast<int>(i);
-  }
+  if (const int at = IndexIn(table, text); at >= 0) return at;
   table.emplace_back(text);
   return static_cast<int>(table.size()) - 1;
 }
@@ -377,12 +381,6 @@ void RenameRepeats(SettingsModel& model) {
     if (key != base) model.renamed[i] = key;
     taken.insert(std::move(key));
   }
-}
-
-// The index of text in table, or -1.
-int IndexIn(const std::vector<std::string>& table, std::string_view text) {
-  const auto at = std::find(table.begin(), table.end(), text);
-  return at == table.end() ? -1 : static_cast<int>(at - table.begin());
 }
 
 }  // namespace
