@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "image/conversions.h"
 
@@ -41,10 +40,9 @@ bool AboveTopFrequency(std::string_view text) {
   return digits > top;
 }
 
-std::string Hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-  return text;
+// The low count bytes of value, most significant first, from address.
+void WriteBigEndian(CloneImage& image, int address, uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i, value >>= 8) WriteByte(image, address + i, value & 0xFF);
 }
 
 // A signed decimal text ("-12.5", "+.025", "- 0.60000") in 10 Hz units,
@@ -127,9 +125,10 @@ bool SetChannelFrequency(CloneImage& image, int address, int bit_a, int bit_b,
   bool quarter = FindItem(kQuarterSteps, digits.substr(4)) != 0;
   if (!quarter && FindItem("000500", digits.substr(5)) == 0) return false;
   uint32_t n = static_cast<uint32_t>(quarter ? f / 625 : f / 500);
-  std::string own = BytesToHex(ReadBytes(image, address, 3));
-  char sixth = own.size() == 6 ? own[5] : '0';
-  WriteBytes(image, address, HexToBytes(Hex(n, 5) + sixth));
+  // Five nibbles of steps; the sixth is the overlapping tone field's.
+  const int sixth =
+      ViewBytes(image, address, 3).size() == 3 ? ReadByte(image, address + 2) & 0x0F : 0;
+  WriteBigEndian(image, address, n << 4 | static_cast<uint32_t>(sixth), 3);
   WriteBit(image, bit_b, address, quarter ? 1 : 0);
   return true;
 }
@@ -179,8 +178,8 @@ bool SetOffset(CloneImage& image, int address, std::string_view text) {
   if (text.empty() || !ParseOffset(text, offset)) return false;
   offset = std::clamp(offset, -kTopOffset, kTopOffset);
   if (offset % 2500 != 0) return false;
-  auto word = [](int64_t steps) { return Hex(static_cast<uint16_t>(steps), 4); };
-  WriteBytes(image, address, HexToBytes(word(offset / 500) + word(offset / 625)));
+  WriteBigEndian(image, address, static_cast<uint16_t>(offset / 500), 2);
+  WriteBigEndian(image, address + 2, static_cast<uint16_t>(offset / 625), 2);
   return true;
 }
 
