@@ -150,27 +150,22 @@ void TransmitFollowsFrequency(CloneImage& image, int rx_address) {
 }
 
 std::string OffsetText(const CloneImage& image, int address, int /*length*/) {
-  std::string hex = BytesToHex(ReadBytes(image, address, 4));
-  hex.resize(8, '0');
-  int64_t x = static_cast<int64_t>(HexValue(hex.substr(0, 4))) * 500;
-  int64_t y = static_cast<int64_t>(HexValue(hex.substr(4, 4))) * 625;
-  char mark = x == y ? ' ' : '*';
-  std::string digits;
-  if (x == 0) {
-    digits = "   000000";
-  } else {
-    std::string number = std::to_string(x);
-    if (x > 0) number.insert(0, 1, ' ');
-    digits = PadLeft(8, number);
-    if (x < 0) {  // the sign moves to the first column
-      digits = ReplaceAll(digits, "-", " ");
-      digits[0] = '-';
-    }
-  }
-  std::string mhz = digits.substr(0, 3);
-  if (mhz[2] == ' ') mhz[2] = '0';
-  std::string rest = ReplaceAll(digits.substr(3), " ", "0");
-  return FormatDecimal(mhz + "." + rest, 3, 5, '.') + mark;
+  // Two signed words, in 5 and 6.25 kHz steps, from the bytes the image
+  // holds from address on; the others read as 0.
+  const std::string_view bytes = ViewBytes(image, address, 4);
+  const auto word = [&](size_t at) {
+    const auto byte = [&](size_t i) {
+      return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0;
+    };
+    return static_cast<int16_t>(byte(at) << 8 | byte(at + 1));
+  };
+  const int64_t x = int64_t{word(0)} * 500;
+  const int64_t y = int64_t{word(2)} * 625;
+  char text[32];
+  char* end = LayFixed(text, x < 0 ? -x : x, 5);
+  if (x < 0) text[0] = '-';  // the sign takes the first column
+  *end++ = x == y ? ' ' : '*';
+  return std::string(text, end);
 }
 
 bool SetOffset(CloneImage& image, int address, std::string_view text) {
