@@ -21,11 +21,11 @@ struct SettingField {
   // second ".") and suffixes[suffix].
   int run = 0;
   int suffix = 0;
-  int16_t code = 0;             // the edit screen, 61-66
-  int16_t record = 0;           // 0-based body line
-  int16_t field = 0;            // 0-based index into the screen's fields
-  Role role : 8 = Role::kNone;  // a byte of the model's largest array
-  bool reserve_only = false;    // its screen is offered only in reserve mode
+  int16_t code = 0;    // the edit screen, 61-66
+  int16_t record = 0;  // 0-based body line
+  int16_t field = 0;   // 0-based index into the screen's fields
+  Role role = Role::kNone;
+  bool reserve_only = false;  // its screen is offered only in reserve mode
 };
 
 // A stretch of SettingsModel::text.
