@@ -337,15 +337,15 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
   }
 }
 
-// FNV-1a: labels are a few characters.
-size_t TextHash(std::string_view text) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<size_t>(h);
-}
-
-size_t HashOf(std::string_view prefix) {
-  uint64_t h = TextHash(prefix) * 0x9E3779B97F4A7C15u;
+// The screen and the label of a key's beginning "TITLE.LABEL." (no part
+// holds a "."): FNV-1a, labels being a few characters, then mixed.
+size_t HashOf(int code, std::string_view prefix) {
+  uint64_t h = 0xCBF29CE484222325u ^ static_cast<uint64_t>(code);
+  // The label's characters, from the last one back.
+  for (size_t i = prefix.size(); i >= 2 && prefix[i - 2] != '.'; --i) {
+    h = (h ^ static_cast<unsigned char>(prefix[i - 2])) * 0x100000001B3u;
+  }
+  h *= 0x9E3779B97F4A7C15u;
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
@@ -378,7 +378,7 @@ bool IndexRuns(SettingsModel& model) {
   for (size_t run = 0; run < model.runs.size(); ++run) {
     const std::string_view prefix = model.TextOf(model.runs[run].prefix);
     const int code = model.fields[model.runs[run].first].code;
-    size_t at = SlotOf(model, HashOf(prefix) & (slots - 1), code, prefix);
+    size_t at = SlotOf(model, HashOf(code, prefix) & (slots - 1), code, prefix);
     if (model.slots[at] != 0) {
       // Later runs with the label follow in the probe order.
       distinct = false;
@@ -478,7 +478,7 @@ int SettingsModel::Find(std::string_view key) const {
   // suffix: a renamed field's parts name a key it does not have.
   const size_t mask = slots.size() - 1;
   const int code = screens[screen].code;
-  for (size_t at = SlotOf(*this, HashOf(prefix) & mask, code, prefix); slots[at] != 0;
+  for (size_t at = SlotOf(*this, HashOf(code, prefix) & mask, code, prefix); slots[at] != 0;
        at = SlotOf(*this, (at + 1) & mask, code, prefix)) {
     const int run = slots[at] - 1;
     for (int i = runs[run].first; i < RunEnd(*this, run); ++i) {
