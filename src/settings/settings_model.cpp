@@ -34,9 +34,9 @@ bool IsWordChar(char c) {
   return kWordChars[static_cast<unsigned char>(c)];
 }
 
-const std::string& SheetLineAt(const Definition& def, int index) {
-  static const std::string empty;
-  return index >= 1 && index <= kSheetLineCount ? def.sheet_lines[index] : empty;
+std::string_view SheetLineAt(const Definition& def, int index) {
+  if (index < 1 || index > kSheetLineCount) return {};
+  return def.sheet_lines[index];
 }
 
 // The columns first..first+count-1 (1-based) of line.
@@ -230,7 +230,7 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
   // The gaps between the fields, in column order, are the same on every
   // line but where the record's label lies over them: their words are
   // looked for once, and on each line only under its label.
-  const std::string& body = SheetLineAt(def, screen.header.body_line);
+  const std::string_view body = SheetLineAt(def, screen.header.body_line);
   std::string& words = scratch.words;
   words.clear();
   std::vector<Gap>& gaps = scratch.gaps;
