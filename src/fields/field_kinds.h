@@ -18,6 +18,7 @@
 // occupies.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ namespace lmr {
 
 // What a kind's value is, for callers outside the editor (export, import,
 // comparison). Every kind with a rule has exactly one role.
-enum class Role {
+enum class Role : uint8_t {
   kNone,               // no rule: shows "" and edits nothing (grid selectors among them)
   kReceiveFrequency,   // a channel's receive frequency
   kTransmitFrequency,  // its transmit frequency; "<-" while equal to the receive one

@@ -3,9 +3,9 @@
 // the repeater offset, and 5-tone codes.
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 #include "fields/rule_row.h"
+#include "fields/typed_number.h"
 #include "image/frequency.h"
 #include "image/radio_type.h"
 #include "image/tone.h"
@@ -29,8 +29,7 @@ bool IsLinkMark(std::string_view text) {
 
 // The number a text of digits with at most one point and a sign stands for.
 double Megahertz(std::string_view text) {
-  const std::string digits = ReplaceAll(text, " ", "");
-  return std::strtod(digits.c_str(), nullptr);
+  return ReadNumber(text);
 }
 
 // ---- Frequencies -----------------------------------------------------------

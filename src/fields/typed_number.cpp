@@ -17,6 +17,33 @@ double Held(double x) {
   return std::clamp(x, -kReadingLimit, kReadingLimit);
 }
 
+// Digits with at most one point, read without the library's full reading
+// where that is exact: when the digits make a whole number a double holds
+// exactly and the point divides by a power of ten a double holds exactly,
+// the one rounded division gives the double nearest the decimal, as the full
+// reading does. False for the other texts.
+bool ReadExactly(std::string_view digits, double& value) {
+  constexpr int kMostDigits = 15;    // below 2^53
+  constexpr int kMostDecimals = 22;  // 10^22 is the last exact power
+  uint64_t whole = 0;
+  int count = 0;
+  int decimals = -1;  // -1 before the point
+  for (char c : digits) {
+    if (c == '.') {
+      decimals = 0;
+      continue;
+    }
+    if (++count > kMostDigits) return false;
+    whole = whole * 10 + static_cast<uint64_t>(c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (decimals > kMostDecimals) return false;
+  double power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  value = static_cast<double>(whole) / power;
+  return true;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
@@ -42,9 +69,11 @@ double ReadNumber(std::string_view text) {
   if (negative) digits.remove_prefix(1);
   if (digits.find_first_of("0123456789") == std::string_view::npos) return 0;
   double value = 0;
-  std::string number(digits);
-  if (number.front() == '.') number.insert(0, "0");
-  std::from_chars(number.data(), number.data() + number.size(), value);
+  if (!ReadExactly(digits, value)) {
+    std::string number(digits);
+    if (number.front() == '.') number.insert(0, "0");
+    std::from_chars(number.data(), number.data() + number.size(), value);
+  }
   return negative ? -value : value;
 }
 

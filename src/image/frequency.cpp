@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "image/conversions.h"
 
@@ -41,10 +40,9 @@ bool AboveTopFrequency(std::string_view text) {
   return digits > top;
 }
 
-std::string Hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-  return text;
+// The low count bytes of value, most significant first, from address.
+void WriteBigEndian(CloneImage& image, int address, uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i, value >>= 8) WriteByte(image, address + i, value & 0xFF);
 }
 
 // A signed decimal text ("-12.5", "+.025", "- 0.60000") in 10 Hz units,
@@ -127,9 +125,10 @@ bool SetChannelFrequency(CloneImage& image, int address, int bit_a, int bit_b,
   bool quarter = FindItem(kQuarterSteps, digits.substr(4)) != 0;
   if (!quarter && FindItem("000500", digits.substr(5)) == 0) return false;
   uint32_t n = static_cast<uint32_t>(quarter ? f / 625 : f / 500);
-  std::string own = BytesToHex(ReadBytes(image, address, 3));
-  char sixth = own.size() == 6 ? own[5] : '0';
-  WriteBytes(image, address, HexToBytes(Hex(n, 5) + sixth));
+  // Five nibbles of steps; the sixth is the overlapping tone field's.
+  const int sixth =
+      ViewBytes(image, address, 3).size() == 3 ? ReadByte(image, address + 2) & 0x0F : 0;
+  WriteBigEndian(image, address, n << 4 | static_cast<uint32_t>(sixth), 3);
   WriteBit(image, bit_b, address, quarter ? 1 : 0);
   return true;
 }
@@ -151,27 +150,22 @@ void TransmitFollowsFrequency(CloneImage& image, int rx_address) {
 }
 
 std::string OffsetText(const CloneImage& image, int address, int /*length*/) {
-  std::string hex = BytesToHex(ReadBytes(image, address, 4));
-  hex.resize(8, '0');
-  int64_t x = static_cast<int64_t>(HexValue(hex.substr(0, 4))) * 500;
-  int64_t y = static_cast<int64_t>(HexValue(hex.substr(4, 4))) * 625;
-  char mark = x == y ? ' ' : '*';
-  std::string digits;
-  if (x == 0) {
-    digits = "   000000";
-  } else {
-    std::string number = std::to_string(x);
-    if (x > 0) number.insert(0, 1, ' ');
-    digits = PadLeft(8, number);
-    if (x < 0) {  // the sign moves to the first column
-      digits = ReplaceAll(digits, "-", " ");
-      digits[0] = '-';
-    }
-  }
-  std::string mhz = digits.substr(0, 3);
-  if (mhz[2] == ' ') mhz[2] = '0';
-  std::string rest = ReplaceAll(digits.substr(3), " ", "0");
-  return FormatDecimal(mhz + "." + rest, 3, 5, '.') + mark;
+  // Two signed words, in 5 and 6.25 kHz steps, from the bytes the image
+  // holds from address on; the others read as 0.
+  const std::string_view bytes = ViewBytes(image, address, 4);
+  const auto word = [&](size_t at) {
+    const auto byte = [&](size_t i) {
+      return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0;
+    };
+    return static_cast<int16_t>(byte(at) << 8 | byte(at + 1));
+  };
+  const int64_t x = int64_t{word(0)} * 500;
+  const int64_t y = int64_t{word(2)} * 625;
+  char text[32];
+  char* end = LayFixed(text, x < 0 ? -x : x, 5);
+  if (x < 0) text[0] = '-';  // the sign takes the first column
+  *end++ = x == y ? ' ' : '*';
+  return std::string(text, end);
 }
 
 bool SetOffset(CloneImage& image, int address, std::string_view text) {
@@ -179,8 +173,8 @@ bool SetOffset(CloneImage& image, int address, std::string_view text) {
   if (text.empty() || !ParseOffset(text, offset)) return false;
   offset = std::clamp(offset, -kTopOffset, kTopOffset);
   if (offset % 2500 != 0) return false;
-  auto word = [](int64_t steps) { return Hex(static_cast<uint16_t>(steps), 4); };
-  WriteBytes(image, address, HexToBytes(word(offset / 500) + word(offset / 625)));
+  WriteBigEndian(image, address, static_cast<uint16_t>(offset / 500), 2);
+  WriteBigEndian(image, address + 2, static_cast<uint16_t>(offset / 625), 2);
   return true;
 }
 

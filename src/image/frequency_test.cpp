@@ -149,15 +149,28 @@ struct OffsetTextCase {
 
 TEST(OffsetText, SignMarkAndZero) {
   const OffsetTextCase cases[] = {
-      {"03E80320", "  5.00000 "}, {"03E80321", "  5.00000*"}, {"FF88FFA0", "- 0.60000 "},
-      {"FFFBFFFC", "- 0.02500 "}, {"00000000", "  0.00000 "}, {"00050004", "  0.02500 "},
-      {"4E1B3E7C", " 99.97500 "}, {"B1E5C184", "-99.97500 "}, {"0834068F", " 10.50000*"},
+      {"03E80320", "  5.00000 "},
+      {"03E80321", "  5.00000*"},
+      {"FF88FFA0", "- 0.60000 "},
+      {"FFFBFFFC", "- 0.02500 "},
+      {"00000000", "  0.00000 "},
+      {"00050004", "  0.02500 "},
+      {"4E1B3E7C", " 99.97500 "},
+      {"B1E5C184", "-99.97500 "},
+      {"0834068F", " 10.50000*"},
+      // Words past the range the editor stores: the sign takes the hundreds.
+      {"7FFF7FFF", "163.83500*"},
+      {"80008000", "-63.84000*"},
   };
   for (const OffsetTextCase& c : cases) {
     CloneImage image = Image();
     Poke(image, 0x100, c.words);
     EXPECT_EQ(OffsetText(image, 0x100, 4), c.text) << c.words;
   }
+  // The bytes past the image's end read as 0.
+  CloneImage image = Image();
+  Poke(image, kImageSize - 2, "03E8");
+  EXPECT_EQ(OffsetText(image, kImageSize - 2, 4), "  5.00000*");
 }
 
 struct OffsetCase {
