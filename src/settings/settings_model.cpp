@@ -556,9 +556,20 @@ SettingsModel BuildSettingsModel(const Definition& def) {
     const auto repeats = std::count_if(named.begin(), named.begin() + n, [&](TextSpan t) {
       return model.TextOf(t) == model.TextOf(named[n]);
     });
-    if (repeats > 0) {
-      model.text += '-';
-      AppendDecimal(model.text, static_cast<int>(repeats) + 1);
+    // A number that would give another screen's title ("a-2" named so by
+    // the menu) is passed over.
+    const size_t named_end = model.text.size();
+    for (int number = static_cast<int>(repeats) + 1;; ++number) {
+      model.text.resize(named_end);
+      if (number > 1) {
+        model.text += '-';
+        AppendDecimal(model.text, number);
+      }
+      const std::string_view title = model.TextOf(TailOf(model.text, at));
+      if (std::none_of(model.screens.begin(), model.screens.end(),
+                       [&](const SettingsScreen& s) { return model.TextOf(s.title) == title; })) {
+        break;
+      }
     }
     AddScreen(model, def, s.code, TailOf(model.text, at), s.item > offered, scratch);
   }

@@ -126,6 +126,25 @@ TEST(SettingsModel, KeysTheTextsRepeatAreNumberedInOrder) {
   EXPECT_GE(model.Find("calls.07.ring"), 0);
 }
 
+TEST(SettingsModel, ScreensTheMenuNamesAlikeGetTitlesOfTheirOwn) {
+  // "A-2" by name, then "A" twice: the second "A" passes over "-2".
+  Definition def = BundledDefinition();
+  std::vector<MenuItem>& items = def.menus[3].items;
+  ASSERT_GE(items.size(), 3u);
+  items[0].label = "A-2";
+  items[1].label = "A";
+  items[2].label = "A";
+  const SettingsModel model = BuildSettingsModel(def);
+  ASSERT_EQ(model.fields.size(), BundledModel().fields.size());
+  std::set<std::string> titles;
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string key = model.Key(static_cast<int>(i));
+    titles.insert(key.substr(0, key.find('.')));
+    EXPECT_EQ(model.Find(key), static_cast<int>(i)) << key;
+  }
+  for (const char* title : {"a-2", "a", "a-3"}) EXPECT_EQ(titles.count(title), 1u) << title;
+}
+
 TEST(SettingsModel, OnlyTheServiceScreenNeedsReserveMode) {
   const SettingsModel& model = BundledModel();
   for (size_t i = 0; i < model.fields.size(); ++i) {
