@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdio>
-#include <initializer_list>
+#include <span>
+#include <type_traits>
 
 #include "definition/definition_items.h"
 #include "image/conversions.h"
@@ -24,21 +25,30 @@ void MapBoxes(std::string& text) {
   for (char& c : text) c = kMap[static_cast<unsigned char>(c)];
 }
 
+// An integer member of a record and its name in faults; a count is at least 1.
+template <class Record>
 struct IntegerField {
   const char* name;
-  int16_t* target;
+  int16_t Record::*member;
   bool count = false;
 };
 
+// Fields listed in a table of their own (rather than at the call) keep the
+// reader's code small: it runs once per start-up, mostly from cold memory.
+template <class Record>
+using IntegerFields = std::span<const IntegerField<Record>>;
+
 // Reads the integers of one record; faults name them "<record> <field><suffix>".
+template <class Record>
 void ReadIntegers(ItemReader& r, ItemName::Part record, ItemName::Part suffix,
-                  std::initializer_list<IntegerField> fields) {
-  for (const IntegerField& f : fields) {
+                  std::type_identity_t<IntegerFields<Record>> fields, Record& into) {
+  for (const IntegerField<Record>& f : fields) {
+    int16_t& target = into.*f.member;
     const size_t at = r.pos;
-    if (ReadPlainInteger(r, *f.target) && (!f.count || *f.target >= 1)) continue;
+    if (ReadPlainInteger(r, target) && (!f.count || target >= 1)) continue;
     r.pos = at;
     const ItemName what(record, " ", f.name, suffix);
-    *f.target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
+    target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
   }
 }
 
@@ -51,57 +61,75 @@ int16_t ReadIndexField(ItemReader& r, ItemName::Part record, const char* name,
   return ReadIndex(r, ItemName(record, " ", name, suffix), lo, hi);
 }
 
+constexpr IntegerField<Menu> kMenuPlace[] = {{"Row", &Menu::row}, {"Column", &Menu::column}};
+constexpr IntegerField<Menu> kMenuSize[] = {{"ItemCount", &Menu::item_count, true},
+                                            {"Width", &Menu::width},
+                                            {"Height", &Menu::height},
+                                            {"Selection", &Menu::selection}};
+constexpr IntegerField<MenuItem> kMenuItem[] = {{"HotkeyOffset", &MenuItem::hotkey_offset},
+                                                {"LabelWidth", &MenuItem::label_width},
+                                                {"RowOffset", &MenuItem::row_offset},
+                                                {"ColumnOffset", &MenuItem::column_offset}};
+constexpr IntegerField<ScreenHeader> kScreenLayout[] = {
+    {"Reserved1", &ScreenHeader::reserved1},
+    {"Reserved2", &ScreenHeader::reserved2},
+    {"TopLine", &ScreenHeader::top_line},
+    {"LeftColumn", &ScreenHeader::left_column},
+    {"HeaderLines", &ScreenHeader::header_lines},
+    {"FixedWidth", &ScreenHeader::fixed_width},
+    {"LineCount", &ScreenHeader::line_count, true},
+    {"FieldCount", &ScreenHeader::field_count, true}};
+constexpr IntegerField<ScreenHeader> kScreenPages[] = {
+    {"PageCount", &ScreenHeader::page_count, true}};
+constexpr IntegerField<ScreenHeader> kScreenView[] = {
+    {"FooterLine", &ScreenHeader::footer_line}, {"BodyLine", &ScreenHeader::body_line},
+    {"ViewColumn", &ScreenHeader::view_column}, {"ViewRow", &ScreenHeader::view_row},
+    {"ViewWidth", &ScreenHeader::view_width},   {"ViewHeight", &ScreenHeader::view_height}};
+constexpr IntegerField<ScreenField> kScreenField[] = {{"Column", &ScreenField::column},
+                                                      {"Width", &ScreenField::width},
+                                                      {"ScrollLeft", &ScreenField::scroll_left},
+                                                      {"ScrollRight", &ScreenField::scroll_right},
+                                                      {"FieldKind", &ScreenField::field_kind}};
+constexpr IntegerField<PrintPage> kPrintPage[] = {{"FirstColumn", &PrintPage::first_column},
+                                                  {"FirstWidth", &PrintPage::first_width},
+                                                  {"SecondColumn", &PrintPage::second_column},
+                                                  {"SecondWidth", &PrintPage::second_width}};
+constexpr IntegerField<ImageField> kImageField[] = {{"Address", &ImageField::address},
+                                                    {"Length", &ImageField::length},
+                                                    {"BitA", &ImageField::bit_a},
+                                                    {"BitB", &ImageField::bit_b},
+                                                    {"BitC", &ImageField::bit_c}};
+
 void ReadMenu(ItemReader& r, int m, Menu& menu) {
   const ItemName::Part of(" of menu ", m);
-  ReadIntegers(r, "MenuHeader", of, {{"Row", &menu.row}, {"Column", &menu.column}});
+  ReadIntegers(r, "MenuHeader", of, kMenuPlace, menu);
   menu.title = ReadFixed(r, 8, ItemName("MenuHeader Title", of));
-  ReadIntegers(r, "MenuHeader", of,
-               {{"ItemCount", &menu.item_count, true},
-                {"Width", &menu.width},
-                {"Height", &menu.height},
-                {"Selection", &menu.selection}});
+  ReadIntegers(r, "MenuHeader", of, kMenuSize, menu);
   menu.key_map_index = ReadIndexField(r, "MenuHeader", "KeyMapIndex", of, 1, kMenuCount);
   menu.items.resize(static_cast<size_t>(menu.item_count));
   for (int i = 1; i <= menu.item_count; ++i) {
     MenuItem& item = menu.items[i - 1];
     const ItemName::Part record("MenuItem ", i);
     item.label = ReadFixed(r, 13, ItemName(record, " Label", of));
-    ReadIntegers(r, record, of,
-                 {{"HotkeyOffset", &item.hotkey_offset},
-                  {"LabelWidth", &item.label_width},
-                  {"RowOffset", &item.row_offset},
-                  {"ColumnOffset", &item.column_offset}});
+    ReadIntegers(r, record, of, kMenuItem, item);
   }
 }
 
 void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
   const ItemName::Part of(" of screen ", s);
   ScreenHeader& h = screen.header;
-  ReadIntegers(r, "ScreenHeader", of,
-               {{"Reserved1", &h.reserved1},
-                {"Reserved2", &h.reserved2},
-                {"TopLine", &h.top_line},
-                {"LeftColumn", &h.left_column},
-                {"HeaderLines", &h.header_lines},
-                {"FixedWidth", &h.fixed_width},
-                {"LineCount", &h.line_count, true},
-                {"FieldCount", &h.field_count, true}});
+  ReadIntegers(r, "ScreenHeader", of, kScreenLayout, h);
   // The cursor starts on a line of the page and on a field that exists.
   h.current_line =
       ReadIndexField(r, "ScreenHeader", "CurrentLine", of, 1, h.header_lines + h.line_count);
   h.current_field = ReadIndexField(r, "ScreenHeader", "CurrentField", of, 1, h.field_count);
-  ReadIntegers(r, "ScreenHeader", of,
-               {{"PageCount", &h.page_count, true},
-                {"HeadingLine1", &h.heading_lines[0]},
-                {"HeadingLine2", &h.heading_lines[1]},
-                {"HeadingLine3", &h.heading_lines[2]},
-                {"HeadingLine4", &h.heading_lines[3]},
-                {"FooterLine", &h.footer_line},
-                {"BodyLine", &h.body_line},
-                {"ViewColumn", &h.view_column},
-                {"ViewRow", &h.view_row},
-                {"ViewWidth", &h.view_width},
-                {"ViewHeight", &h.view_height}});
+  ReadIntegers(r, "ScreenHeader", of, kScreenPages, h);
+  for (int k = 1; k <= static_cast<int>(h.heading_lines.size()); ++k) {
+    int16_t& line = h.heading_lines[k - 1];
+    if (ReadPlainInteger(r, line)) continue;
+    line = ReadInteger(r, ItemName("ScreenHeader ", {"HeadingLine", k}, of));
+  }
+  ReadIntegers(r, "ScreenHeader", of, kScreenView, h);
   screen.lines.reserve(static_cast<size_t>(h.line_count));
   for (int i = 1; i <= h.line_count; ++i) {
     std::string line = ReadString(r, ItemName({"ScreenLine ", i}, of));
@@ -111,21 +139,12 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
   screen.fields.resize(static_cast<size_t>(h.field_count));
   for (int i = 1; i <= h.field_count; ++i) {
     ScreenField& f = screen.fields[i - 1];
-    ReadIntegers(r, {"ScreenField ", i}, of,
-                 {{"Column", &f.column},
-                  {"Width", &f.width},
-                  {"ScrollLeft", &f.scroll_left},
-                  {"ScrollRight", &f.scroll_right},
-                  {"FieldKind", &f.field_kind}});
+    ReadIntegers(r, {"ScreenField ", i}, of, kScreenField, f);
   }
   screen.pages.resize(static_cast<size_t>(h.page_count));
   for (int i = 1; i <= h.page_count; ++i) {
     PrintPage& p = screen.pages[i - 1];
-    ReadIntegers(r, {"PrintPage ", i}, of,
-                 {{"FirstColumn", &p.first_column},
-                  {"FirstWidth", &p.first_width},
-                  {"SecondColumn", &p.second_column},
-                  {"SecondWidth", &p.second_width}});
+    ReadIntegers(r, {"PrintPage ", i}, of, kPrintPage, p);
   }
 }
 
@@ -184,13 +203,7 @@ Definition ParseDefinition(std::string_view text, std::string_view file_name, bo
     if (!rich_display) MapBoxes(def.sheet_lines[k]);
   }
   for (int k = 1; k <= kFieldKinds; ++k) {
-    ImageField& f = def.field_table.fields[k];
-    ReadIntegers(r, {"ImageField ", k}, "",
-                 {{"Address", &f.address},
-                  {"Length", &f.length},
-                  {"BitA", &f.bit_a},
-                  {"BitB", &f.bit_b},
-                  {"BitC", &f.bit_c}});
+    ReadIntegers(r, {"ImageField ", k}, "", kImageField, def.field_table.fields[k]);
   }
   for (int k = 1; k <= kMessageCount; ++k) {
     def.messages[k] = ReadFixed(r, kMessageWidth, ItemName({"ErrorMessage ", k}, {}));
