@@ -94,6 +94,7 @@ constexpr size_t kShownTokenBytes = 32;
 
 // A text item never holds a NUL byte; value was read from text at start.
 void CheckNoNul(const ItemReader& r, size_t start, std::string_view value, const ItemName& what) {
+  if (!r.holds_nul) return;
   if (size_t nul = value.find('\0'); nul != std::string_view::npos) {
     Fault(r, start + nul, "a NUL byte in ", what);
   }

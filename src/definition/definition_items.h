@@ -41,6 +41,8 @@ struct ItemReader {
   std::string_view text;
   std::string_view file_name;  // names the file in faults
   size_t pos = 0;
+  // Text items look for a NUL byte of their own only when the text has one.
+  bool holds_nul = text.find('\0') != std::string_view::npos;
 };
 
 // The common form of an integer item, read without the general reader's

@@ -132,6 +132,7 @@ TEST(DefinitionItems, FaultsNameFileLineAndItem) {
        line, "t.OVL:1: a UTF-8 byte-order mark before BannerText line 2; save the file without it"},
       {"a\r\nb\r\n\"x\0y\""s, string, "t.OVL:3: a NUL byte in SheetLine 12"},
       {"a\r\nb\0c"s, string, "t.OVL:2: a NUL byte in SheetLine 12"},
+      {"a\r\n\"b\"\r\n\0"s, string, "t.OVL:3: a NUL byte in SheetLine 12"},
       {"x\r\n\0"s, line, "t.OVL:2: a NUL byte in BannerText line 2"},
       {"1\r\n\x82\xC9\t\"\\", integer,
        "t.OVL:2: expected an integer for ScreenField 1 Width, found \"\\x82\\xC9\\x09\\\"\\\\\""},
