@@ -181,8 +181,14 @@ std::string MapBoxCharacters(std::string_view text) {
 }
 
 Definition ParseDefinition(std::string_view text, std::string_view file_name, bool rich_display) {
-  ItemReader r{text, file_name};
   Definition def;
+  ParseDefinition(text, file_name, rich_display, def);
+  return def;
+}
+
+void ParseDefinition(std::string_view text, std::string_view file_name, bool rich_display,
+                     Definition& def) {
+  ItemReader r{text, file_name};
   def.model_code = ReadString(r, "ModelCode");
   def.model_version = ReadString(r, "ModelVersion");
   def.radio_type = ReadFixed(r, 1, "RadioType")[0];
@@ -208,7 +214,6 @@ Definition ParseDefinition(std::string_view text, std::string_view file_name, bo
   for (int k = 1; k <= kMessageCount; ++k) {
     def.messages[k] = ReadFixed(r, kMessageWidth, ItemName({"ErrorMessage ", k}, {}));
   }
-  return def;
 }
 
 bool HidesLastServiceItem(const Definition& def, bool reserve_mode) {

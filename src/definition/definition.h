@@ -106,6 +106,10 @@ struct DefinitionFault : std::runtime_error {
 // Reads the whole text of a definition file. file_name names it in faults.
 // rich_display false maps the box characters of screen and sheet lines.
 Definition ParseDefinition(std::string_view text, std::string_view file_name, bool rich_display);
+// The same into a caller's Definition, as made by default, without a copy of
+// its 7 KB; after a fault it is part-read.
+void ParseDefinition(std::string_view text, std::string_view file_name, bool rich_display,
+                     Definition& def);
 
 // Double-line frame characters to "+", "-" and "|".
 std::string MapBoxCharacters(std::string_view text);

@@ -74,7 +74,7 @@ bool ReadDefinitionText(const Settings& s, std::string& text) {
 bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, Definition& def,
                          std::string& report) {
   try {
-    def = ParseDefinition(text, s.definition_name, rich);
+    ParseDefinition(text, s.definition_name, rich, def);
     return true;
   } catch (const DefinitionFault& fault) {
     report = fault.what();
