@@ -11,8 +11,9 @@
 namespace lmr {
 namespace {
 
-// The frame characters of the DOS code page as plain ASCII.
-void MapBoxes(std::string& text) {
+// The frame characters of the DOS code page as plain ASCII. Kept out of the
+// reader's line: the batch commands never map.
+[[gnu::noinline]] void MapBoxes(std::string& text) {
   static constexpr auto kMap = [] {
     constexpr std::string_view kFrom =
         "\xC9\xCB\xD1\xBB\xCC\xCE\xD8\xB9\xC8\xCA\xCF\xBC\xCD\xB3\xBA";
