@@ -458,9 +458,11 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
-    if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index),
-                        CanonicalValue(model, def, b, index)});
+    std::string shown_a = FieldValue(model, def, a, index);
+    std::string shown_b = FieldValue(model, def, b, index);
+    if (shown_a == shown_b) continue;
+    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index, std::move(shown_a)),
+                        CanonicalValue(model, def, b, index, std::move(shown_b))});
     MarkReach(def, model.fields[i], explained, bits);
     listed[i] = true;
   }
