@@ -107,11 +107,19 @@ std::string CloneFileText(const CloneImage& image, std::string_view model_code,
   return text;
 }
 
+namespace {
+
+int WriteCloneText(const std::string& path, std::string_view text, const StatusSink& announce) {
+  if (announce) announce("Saving ...");
+  return WriteFileAtomically(path, text);
+}
+
+}  // namespace
+
 int SaveCloneFile(const CloneImage& image, const std::string& path, std::string_view model_code,
                   std::string_view model_version, std::string_view comment,
                   const StatusSink& announce) {
-  if (announce) announce("Saving ...");
-  return WriteFileAtomically(path, CloneFileText(image, model_code, model_version, comment));
+  return WriteCloneText(path, CloneFileText(image, model_code, model_version, comment), announce);
 }
 
 int SaveEditedImage(const CloneImage& image, const std::string& path, std::string_view model_code,
@@ -119,13 +127,10 @@ int SaveEditedImage(const CloneImage& image, const std::string& path, std::strin
   CloneImage clean = image;
   NormalizeImage(clean, model_code);
   const FileHeader header = FileHeaderFields(clean, radio_type);
+  const std::string text = CloneFileText(clean, header.model, header.version, header.comment);
   // A file that holds the image already is left as it is.
-  std::string now;
-  if (ReadWholeFile(path, now) == kErrNone &&
-      now == CloneFileText(clean, header.model, header.version, header.comment)) {
-    return kErrNone;
-  }
-  return SaveCloneFile(clean, path, header.model, header.version, header.comment, announce);
+  if (FileHolds(path, text)) return kErrNone;
+  return WriteCloneText(path, text, announce);
 }
 
 }  // namespace lmr

@@ -122,6 +122,14 @@ TEST_F(CloneFileTest, AnEditedImageIsSavedCleanedUp) {
   struct stat after {};
   ASSERT_EQ(stat(Path().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
+  // A file changed on disk since is written again, whatever the change.
+  const std::string saved = Get();
+  for (const std::string& changed :
+       {saved + "\r\n", saved.substr(0, saved.size() - 1), "#" + saved.substr(1)}) {
+    std::ofstream(Path(), std::ios::binary) << changed;
+    ASSERT_EQ(SaveEditedImage(edited, Path(), kModel, 'N'), 0);
+    EXPECT_EQ(Get(), saved);
+  }
 }
 
 TEST_F(CloneFileTest, EveryFormatFaultGives78AndLeavesTheImage) {

@@ -25,6 +25,7 @@ File::File(File&& other) noexcept
       max_bytes(other.max_bytes),
       too_large(other.too_large),
       bytes_read(other.bytes_read),
+      size(other.size),
       at_end(other.at_end) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -36,6 +37,7 @@ File& File::operator=(File&& other) noexcept {
     max_bytes = other.max_bytes;
     too_large = other.too_large;
     bytes_read = other.bytes_read;
+    size = other.size;
     at_end = other.at_end;
   }
   return *this;
@@ -113,10 +115,7 @@ int PlainFileState(const std::string& name, bool& exists) {
   return access(name.c_str(), R_OK | W_OK) == 0 ? kErrNone : LastError();
 }
 
-namespace {
-
-// OpenFile, giving the status of the file it opened.
-int OpenRegular(const std::string& name, std::string_view mode, File& file, struct stat& st) {
+int OpenFile(const std::string& name, std::string_view mode, File& file) {
   if (mode.empty()) return kErrNone;
   int flags;
   switch (mode[0]) {
@@ -146,6 +145,7 @@ int OpenRegular(const std::string& name, std::string_view mode, File& file, stru
   }
   if (fd < 0) return flags & O_CREAT ? CreateError(path) : LastError();
   // Only a regular file stays open, and on one O_NONBLOCK changes nothing.
+  struct stat st;
   int cause = fstat(fd, &st) == 0 ? RegularFileCause(st) : LastError();
   if (cause != kErrNone) {
     close(fd);
@@ -156,29 +156,26 @@ int OpenRegular(const std::string& name, std::string_view mode, File& file, stru
   file.buffer.clear();
   file.max_bytes = -1;
   file.bytes_read = 0;
+  file.size = st.st_size;
   file.at_end = false;
   return kErrNone;
 }
 
-}  // namespace
-
-int OpenFile(const std::string& name, std::string_view mode, File& file) {
-  struct stat st;
-  return OpenRegular(name, mode, file, st);
-}
-
-int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
-  struct stat st;
-  if (int err = OpenRegular(name, "I", file, st)) return err;
-  if (st.st_size > cap.bytes) {
+int CapReading(File& file, const SizeCap& cap) {
+  if (file.size > cap.bytes) {
     CloseFile(file);
     return cap.too_large;
   }
   file.max_bytes = cap.bytes;
   file.too_large = cap.too_large;
   // The whole file in one block, and a byte to see its end.
-  file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
+  file.buffer.reserve(static_cast<size_t>(file.size) + 1);
   return kErrNone;
+}
+
+int OpenForReading(const std::string& name, const SizeCap& cap, File& file) {
+  if (int err = OpenFile(name, "I", file)) return err;
+  return CapReading(file, cap);
 }
 
 namespace {
@@ -210,6 +207,9 @@ int ReadChunk(File& file) {
     }
     file.bytes_read += got;
     if (file.max_bytes >= 0 && file.bytes_read > file.max_bytes) return file.too_large;
+    // A read that stops short where the file ended when it was opened has
+    // reached the end: no further read is needed to see it.
+    if (static_cast<size_t>(got) < want && file.bytes_read == file.size) file.at_end = true;
     return kErrNone;
   }
 }
@@ -268,6 +268,15 @@ int ReadWholeFile(const std::string& name, std::string& contents, const SizeCap&
   return ReadToEnd(file, contents);
 }
 
+bool FileHolds(const std::string& name, std::string_view contents) {
+  // A file longer than contents is over this cap, before or while it is read.
+  const SizeCap cap{static_cast<int64_t>(contents.size()), kErrTextFileTooLarge};
+  File file;
+  std::string now;
+  return OpenForReading(name, cap, file) == kErrNone && ReadToEnd(file, now) == kErrNone &&
+         now == contents;
+}
+
 int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap) {
   contents.clear();
   File file;
@@ -291,6 +300,7 @@ int ReadExactFile(const std::string& name, std::string& contents, const SizeCap&
   int err = fstat(file.fd, &st) == 0 ? RegularFileCause(st) : LastError();
   if (err == kErrNone && st.st_size > cap.bytes) err = cap.too_large;
   if (err != kErrNone) return err;
+  file.size = st.st_size;
   file.buffer.reserve(static_cast<size_t>(st.st_size) + 1);
   return ReadToEnd(file, contents);
 }

@@ -21,6 +21,7 @@ struct File {
   int64_t max_bytes = -1;  // what may be read in all; negative: no cap
   int too_large = 0;       // the error of a file over max_bytes
   int64_t bytes_read = 0;
+  int64_t size = 0;  // its size when it was opened
   bool at_end = false;
   File() = default;
   File(const File&) = delete;
@@ -52,6 +53,9 @@ int OpenFile(const std::string& name, std::string_view mode, File& file);
 // OpenFile "I" for a file within cap (its error otherwise, also when it grows
 // while being read).
 int OpenForReading(const std::string& name, const SizeCap& cap, File& file);
+// Sets the cap of a file opened for reading; a file over it already is
+// closed and its error returned.
+int CapReading(File& file, const SizeCap& cap);
 // Reads the rest of an open file (within the cap OpenForReading set) into
 // contents, then closes it; contents is empty on failure.
 int ReadToEnd(File& file, std::string& contents);
@@ -66,6 +70,8 @@ int WriteAllTo(int fd, std::string_view data, int timeout_ms);
 // Reads a whole file within cap (case-insensitive fallback as OpenFile "I").
 int ReadWholeFile(const std::string& name, std::string& contents,
                   const SizeCap& cap = kTextFileCap);
+// Whether name (opened as ReadWholeFile opens it) holds exactly contents.
+bool FileHolds(const std::string& name, std::string_view contents);
 // Reads what an open descriptor (standard input) gives until its end,
 // within cap as a file would be.
 int ReadWholeStream(int fd, std::string& contents, const SizeCap& cap = kTextFileCap);
@@ -99,6 +105,10 @@ int CurrentDirectory(std::string& directory);  // absolute, no trailing "/" but 
 // the path found, or the program-directory path when neither exists.
 std::string OwnProgramPath(const char* argv0);
 std::string FindDataFile(const std::string& program_dir, const std::string& name);
+// Opens the file FindDataFile finds for reading within cap, trying each
+// place once; path is the name FindDataFile gives.
+int OpenDataFile(const std::string& program_dir, const std::string& name, const SizeCap& cap,
+                 File& file, std::string& path);
 // A program of the suite that the front program executes: the program
 // directory, then ../libexec/lmrconfig/ beside it; as FindDataFile otherwise.
 std::string FindHelperProgram(const std::string& program_dir, const std::string& name);

@@ -167,6 +167,26 @@ TEST_F(FilesTest, ReadingFallsBackToNameIgnoringCase) {
   EXPECT_EQ(Get("noname.cln"), "lower");
 }
 
+// Exactly the same bytes, in a file opened as for reading it.
+TEST_F(FilesTest, FileHoldsOnlyExactlyItsContents) {
+  Put("file", "abc\r\n");
+  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  const struct {
+    std::string name;
+    std::string contents;
+    bool holds;
+  } cases[] = {
+      {"file", "abc\r\n", true}, {"FILE", "abc\r\n", true},  // as ReadWholeFile finds it
+      {"file", "abc\r", false},  {"file", "abc\r\n\n", false}, {"file", "abd\r\n", false},
+      {"file", "", false},       {"missing", "", false},       {"dir", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileHolds(Path(c.name), c.contents), c.holds) << c.name << " " << c.contents.size();
+  }
+  Put("empty", "");
+  EXPECT_TRUE(FileHolds(Path("empty"), ""));
+}
+
 TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsPermissions) {
   std::string big(300000, 'z');
   EXPECT_EQ(WriteFileAtomically(Path("new.cln"), big), 0);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -22,9 +23,17 @@ std::string RealPath(const std::string& path) {
 }  // namespace
 
 std::string OwnProgramPath(const char* argv0) {
-  std::string link(PATH_MAX, '\0');
-  ssize_t got = readlink("/proc/self/exe", link.data(), link.size());
-  if (got > 0 && static_cast<size_t>(got) < link.size()) return link.substr(0, got);
+  // Room for a usual path first, then more up to PATH_MAX.
+  std::string link(128, '\0');
+  for (;;) {
+    const ssize_t got = readlink("/proc/self/exe", link.data(), link.size());
+    if (got > 0 && static_cast<size_t>(got) < link.size()) {
+      link.resize(static_cast<size_t>(got));
+      return link;
+    }
+    if (got <= 0 || link.size() >= PATH_MAX) break;
+    link.resize(link.size() * 2);
+  }
   std::string name = argv0 != nullptr ? argv0 : "";
   if (name.empty()) return name;
   if (name.find('/') != std::string::npos) {
@@ -48,22 +57,44 @@ std::string OwnProgramPath(const char* argv0) {
 
 namespace {
 
-// name beside the program, else in installed_dir (relative to the program
-// directory), else the path beside the program.
+// Opens name beside the program, else in installed_dir (relative to the
+// program directory); path is the name opened, else the one beside the
+// program, whose error is returned.
+int OpenBesideOrInstalled(const std::string& program_dir, const char* installed_dir,
+                          const std::string& name, File& file, std::string& path) {
+  if (!name.empty() && name[0] == '/') {
+    path = name;
+    return OpenFile(path, "I", file);
+  }
+  path = JoinPath("", program_dir, name);
+  const int beside = OpenFile(path, "I", file);
+  if (beside == kErrNone) return kErrNone;
+  std::string installed = JoinPath("", JoinPath("", program_dir, installed_dir), name);
+  if (OpenFile(installed, "I", file) != kErrNone) return beside;
+  path = std::move(installed);
+  return kErrNone;
+}
+
 std::string FindBesideOrInstalled(const std::string& program_dir, const char* installed_dir,
                                   const std::string& name) {
-  if (!name.empty() && name[0] == '/') return name;
-  std::string beside = JoinPath("", program_dir, name);
-  if (FileExists(beside)) return beside;
-  std::string installed = JoinPath("", JoinPath("", program_dir, installed_dir), name);
-  if (FileExists(installed)) return installed;
-  return beside;
+  File file;
+  std::string path;
+  OpenBesideOrInstalled(program_dir, installed_dir, name, file, path);
+  return path;
 }
+
+constexpr const char* kInstalledData = "../share/lmrconfig";
 
 }  // namespace
 
 std::string FindDataFile(const std::string& program_dir, const std::string& name) {
-  return FindBesideOrInstalled(program_dir, "../share/lmrconfig", name);
+  return FindBesideOrInstalled(program_dir, kInstalledData, name);
+}
+
+int OpenDataFile(const std::string& program_dir, const std::string& name, const SizeCap& cap,
+                 File& file, std::string& path) {
+  if (int err = OpenBesideOrInstalled(program_dir, kInstalledData, name, file, path)) return err;
+  return CapReading(file, cap);
 }
 
 std::string FindHelperProgram(const std::string& program_dir, const std::string& name) {

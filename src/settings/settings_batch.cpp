@@ -34,7 +34,8 @@ int Load(CloneImage& image, const Definition& def, const std::string& path) {
 }
 
 // Loads file, or the default image when file is empty (or, with
-// missing_is_new, does not exist). Reports a failure; false then.
+// missing_is_new, does not exist); a loaded image is cleaned up already.
+// Reports a failure; false then.
 bool LoadImage(CloneImage& image, const Definition& def, const SettingsFiles& files,
                const std::string& file, bool missing_is_new = false) {
   SetImageStart(image, 0);
@@ -42,14 +43,12 @@ bool LoadImage(CloneImage& image, const Definition& def, const SettingsFiles& fi
     const int r = Load(image, def, file);
     if (r == 0 || !(missing_is_new && r == kErrFileNotFound)) {
       if (r != 0) Fail(ErrorLine(def, file, r));
-      NormalizeImage(image, def.model_code);
       return r == 0;
     }
   }
   std::string path;
   const int r = files.load_default_image(image, path);
   if (r != 0) Fail(ErrorLine(def, path, r));
-  NormalizeImage(image, def.model_code);
   return r == 0;
 }
 

@@ -16,8 +16,8 @@ namespace lmr {
 struct SettingsFiles {
   std::string definition_name;  // named in the export's header line
   bool reserve_mode = false;
-  // Loads the default image as start-up finds it; path is the name last
-  // tried. Returns the error number.
+  // Loads the default image as start-up finds it, cleaned up as every loaded
+  // image is; path is the name last tried. Returns the error number.
   std::function<int(CloneImage& image, std::string& path)> load_default_image;
   bool truncate_names = false;  // --import-csv cuts names too long for the field
 };

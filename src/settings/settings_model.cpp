@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 #include "fields/field_kinds.h"
-#include "image/conversions.h"
 
 namespace lmr {
 namespace {
@@ -18,10 +18,14 @@ constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 constexpr std::array<bool, 256> kWordChars = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    table[c] = IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-';
+    table[c] = IsAsciiLetter(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '-';
   }
   return table;
 }();
@@ -41,8 +45,8 @@ std::string_view Columns(std::string_view line, int first, int count) {
   return line.substr(first - 1, count);
 }
 
-std::string TwoDigits(int n) {
-  return (n < 10 ? "0" : "") + std::to_string(n);
+int TwoDigitValue(std::string_view digits) {
+  return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
 // The screens menu 3 offers, in its order: the code each ":jXX" binding
@@ -56,15 +60,13 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
   std::vector<OfferedScreen> screens;
   const Menu& menu = def.menus[3];
   if (menu.key_map_index < 1 || menu.key_map_index > kMenuCount) return screens;
-  const std::string& keys = def.key_maps[menu.key_map_index];
-  for (size_t at = keys.find(":j"); at != std::string::npos; at = keys.find(":j", at + 2)) {
+  screens.reserve(kScreenCount);
+  const std::string_view keys = def.key_maps[menu.key_map_index];
+  for (size_t at = keys.find(":j"); at != std::string_view::npos; at = keys.find(":j", at + 2)) {
     if (at + 4 > keys.size()) break;
-    const std::string digits = keys.substr(at + 2, 2);
-    if (!std::isdigit(static_cast<unsigned char>(digits[0])) ||
-        !std::isdigit(static_cast<unsigned char>(digits[1]))) {
-      continue;
-    }
-    const int code = std::stoi(digits);
+    const std::string_view digits = keys.substr(at + 2, 2);
+    if (!IsDigit(digits[0]) || !IsDigit(digits[1])) continue;
+    const int code = TwoDigitValue(digits);
     if (!IsScreenCode(code)) continue;
     if (std::any_of(screens.begin(), screens.end(),
                     [code](const OfferedScreen& s) { return s.code == code; })) {
@@ -72,28 +74,20 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
     }
     // The binding's key: "#NN" names the item, otherwise count in order.
     const size_t dot = keys.rfind('.', at);
-    const std::string key = dot == std::string::npos ? "" : keys.substr(dot + 1, at - dot - 1);
+    const std::string_view key =
+        dot == std::string_view::npos ? "" : keys.substr(dot + 1, at - dot - 1);
     int item = static_cast<int>(screens.size()) + 1;
-    if (key.size() == 3 && key[0] == '#' && std::isdigit(static_cast<unsigned char>(key[1])) &&
-        std::isdigit(static_cast<unsigned char>(key[2]))) {
-      item = std::stoi(key.substr(1));
+    if (key.size() == 3 && key[0] == '#' && IsDigit(key[1]) && IsDigit(key[2])) {
+      item = TwoDigitValue(key.substr(1));
     }
     screens.push_back({code, item});
   }
   return screens;
 }
 
-// Numbers repeats: the second "value" becomes "value-2".
-std::string Unique(std::vector<std::string>& seen, std::string name) {
-  const auto n = 1 + std::count(seen.begin(), seen.end(), name);
-  seen.push_back(name);
-  if (n > 1) name += "-" + std::to_string(n);
-  return name;
-}
-
-// KeyWords of count lines.
-std::string JoinKeyWords(const std::string_view* lines, size_t count) {
-  std::string joined;
+// Appends the KeyWords of count lines to out.
+void AppendKeyWords(const std::string_view* lines, size_t count, std::string& out) {
+  const size_t start = out.size();
   bool continues = false;  // the last word ended its line in "-"
   for (size_t l = 0; l < count; ++l) {
     const std::string_view line = lines[l];
@@ -114,13 +108,12 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
       while (!word.empty() && word.back() == '-') word.remove_suffix(1);
       if (!word.empty()) {
         // A word that continues the last one's line joins it.
-        const bool joins = continues && first_in_line && IsAsciiLetter(word[0]) && !joined.empty();
-        if (!joins && !joined.empty()) joined += '-';
-        const size_t at = joined.size();
-        joined += word;
-        for (size_t k = at; k < joined.size(); ++k) {
-          if (joined[k] >= 'A' && joined[k] <= 'Z')
-            joined[k] = static_cast<char>(joined[k] - 'A' + 'a');
+        const bool joins = continues && first_in_line && IsAsciiLetter(word[0]);
+        if (!joins && out.size() > start) out += '-';
+        const size_t at = out.size();
+        out += word;
+        for (size_t k = at; k < out.size(); ++k) {
+          if (out[k] >= 'A' && out[k] <= 'Z') out[k] = static_cast<char>(out[k] - 'A' + 'a');
         }
         first_in_line = false;
         continues = hyphenated;
@@ -129,23 +122,31 @@ std::string JoinKeyWords(const std::string_view* lines, size_t count) {
     }
     if (first_in_line) continues = false;
   }
-  return joined;
 }
 
-// The fixed text of a body line into line: its template with the record's
-// label over its start, as the page shows it before the values are filled in.
-// Returns the columns the label covers.
-int StaticLine(const Definition& def, const Screen& screen, int record, std::string& line) {
-  line = SheetLineAt(def, screen.header.body_line);
-  std::string_view label;
-  if (record < static_cast<int>(screen.lines.size())) label = screen.lines[record];
-  label = label.substr(0, label.find_last_not_of(' ') + 1);
-  const size_t covered = std::min(label.size(), line.size());
-  line.replace(0, covered, label.substr(0, line.size()));
-  return static_cast<int>(covered);
+std::string_view ViewOf(const std::string& text, TextSpan span) {
+  return {text.data() + span.at, span.size};
 }
 
-std::string Heading(const Definition& def, const Screen& screen, const ScreenField& field) {
+// The end of text, from at on.
+TextSpan TailOf(const std::string& text, size_t at) {
+  return {static_cast<uint32_t>(at), static_cast<uint32_t>(text.size() - at)};
+}
+
+// The KeyWords of count lines, added to text.
+TextSpan AddKeyWords(std::string& text, const std::string_view* lines, size_t count) {
+  const size_t at = text.size();
+  AppendKeyWords(lines, count, text);
+  return TailOf(text, at);
+}
+
+void AppendDecimal(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+TextSpan AddHeading(SettingsModel& model, const Definition& def, const Screen& screen,
+                    const ScreenField& field) {
   // The heading may be wider than the value: it spans the columns between
   // the ones just outside the value, where those lie outside it.
   const int last = field.column + field.width - 1;
@@ -158,126 +159,152 @@ std::string Heading(const Definition& def, const Screen& screen, const ScreenFie
     parts[count++] =
         Columns(SheetLineAt(def, screen.header.heading_lines[i - 1]), left, right - left + 1);
   }
-  return JoinKeyWords(parts, count);
+  return AddKeyWords(model.text, parts, count);
 }
 
-// FNV-1a: labels are a few characters.
-size_t TextHash(std::string_view text) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<size_t>(h);
-}
-
-// The index of text in table, or -1.
-int IndexIn(const std::vector<std::string>& table, std::string_view text) {
-  const auto at = std::find(table.begin(), table.end(), text);
-  return at == table.end() ? -1 : static_cast<int>(at - table.begin());
-}
-
-// The index of text in table, added at the end when it is not there yet.
-int Intern(std::vector<std::string>& table, std::string_view text) {
-  if (const int at = IndexIn(table, text); at >= 0) return at;
-  table.emplace_back(text);
-  return static_cast<int>(table.size()) - 1;
-}
-
-void AddScreen(SettingsModel& model, const Definition& def, int code, std::string title,
-               bool reserve_only) {
-  const Screen& screen = def.screens[ScreenOf(code)];
-  const int fields = static_cast<int>(screen.fields.size());
-  const auto screen_index = static_cast<int8_t>(model.screens.size());
-  SettingsScreen& parts = model.screens.emplace_back();
-  parts.title = std::move(title);
-  std::vector<int> by_column(fields);
-  for (int f = 0; f < fields; ++f) by_column[f] = f;
-  std::stable_sort(by_column.begin(), by_column.end(),
-                   [&](int a, int b) { return screen.fields[a].column < screen.fields[b].column; });
-  // A field without a heading is named by its number.
-  std::vector<int> heading_suffix(fields);
-  // The field before each one under the same heading, or -1: only those
-  // can repeat its name.
-  std::vector<int> same_before(fields, -1);
-  for (int f = 0; f < fields; ++f) {
-    std::string heading = Heading(def, screen, screen.fields[f]);
-    if (heading.empty()) heading = std::to_string(f + 1);
-    heading_suffix[f] = Intern(parts.suffixes, heading);
-    for (int g = f - 1; g >= 0 && same_before[f] < 0; --g) {
-      if (heading_suffix[g] == heading_suffix[f]) same_before[f] = g;
+// The index among the screen's suffixes of the text added last (from at
+// on); a text the screen has already is taken back off.
+int InternSuffix(SettingsModel& model, int first_suffix, size_t at) {
+  const std::string_view added = model.TextOf(TailOf(model.text, at));
+  for (size_t s = first_suffix; s < model.suffixes.size(); ++s) {
+    if (model.TextOf(model.suffixes[s]) == added) {
+      model.text.resize(at);
+      return static_cast<int>(s);
     }
   }
-  // The suffix of each field numbered n + 2 ("-2"), made once.
-  std::vector<std::vector<int>> numbered(fields);
+  model.suffixes.push_back(TailOf(model.text, at));
+  return static_cast<int>(model.suffixes.size()) - 1;
+}
+
+// What AddScreen knows of each field of the screen at hand.
+struct FieldParts {
+  int heading = 0;       // its suffix where the line does not repeat it
+  int same_before = -1;  // the field before it under the same heading, or -1
+  TextSpan label;        // on the line at hand, in ScreenScratch::words
+  bool keyed = false;    // it has a key on the line at hand
+};
+
+// The text between a field and the one before it in column order.
+struct Gap {
+  int field = 0;  // the field after it
+  int first = 0;  // 1-based column
+  int count = 0;
+  TextSpan words;  // of the template's text there
+};
+
+// Kept from one screen to the next.
+struct ScreenScratch {
+  std::vector<FieldParts> fields;
+  std::vector<Gap> gaps;  // in column order
+  std::string line;
+  std::string words;  // the labels the gaps give
+  std::string title;  // the screen's title and "."
+};
+
+constexpr uint32_t kNoLabel = std::numeric_limits<uint32_t>::max();
+
+void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan title,
+               bool reserve_only, ScreenScratch& scratch) {
+  const Screen& screen = def.screens[ScreenOf(code)];
+  const int fields = static_cast<int>(screen.fields.size());
+  const int first_suffix = static_cast<int>(model.suffixes.size());
+  model.screens.push_back({code, title, first_suffix});
+  scratch.title = model.TextOf(title);
+  scratch.title += '.';
+
+  std::vector<FieldParts>& parts = scratch.fields;
+  parts.assign(fields, {});
+  for (int f = 0; f < fields; ++f) {
+    const size_t at = model.text.size();
+    if (AddHeading(model, def, screen, screen.fields[f]).size == 0) {
+      // A field without a heading is named by its number.
+      AppendDecimal(model.text, f + 1);
+    }
+    parts[f].heading = InternSuffix(model, first_suffix, at);
+    // Only the fields before it under the same heading can repeat its name.
+    for (int g = f - 1; g >= 0 && parts[f].same_before < 0; --g) {
+      if (parts[g].heading == parts[f].heading) parts[f].same_before = g;
+    }
+  }
 
   // The gaps between the fields, in column order, are the same on every
   // line but where the record's label lies over them: their words are
   // looked for once, and on each line only under its label.
-  struct Gap {
-    int first = 0;  // 1-based column
-    int count = 0;
-    std::string words;
-  };
-  std::vector<Gap> gaps(fields);
-  {
-    const std::string& body = SheetLineAt(def, screen.header.body_line);
-    int end = 0;
-    for (int k = 0; k < fields; ++k) {
-      const ScreenField& field = screen.fields[by_column[k]];
-      Gap& gap = gaps[k];
-      gap.first = end + 1;
-      gap.count = field.column - end - 1;
-      const std::string_view text = Columns(body, gap.first, gap.count);
-      // Most gaps are blanks and rules: no word to look for.
-      if (std::any_of(text.begin(), text.end(), IsWordChar)) gap.words = JoinKeyWords(&text, 1);
-      end = std::max(end, field.column + field.width - 1);
-    }
+  const std::string& body = SheetLineAt(def, screen.header.body_line);
+  std::string& words = scratch.words;
+  words.clear();
+  std::vector<Gap>& gaps = scratch.gaps;
+  gaps.resize(fields);
+  for (int f = 0; f < fields; ++f) gaps[f].field = f;
+  std::sort(gaps.begin(), gaps.end(), [&](const Gap& a, const Gap& b) {
+    const int ca = screen.fields[a.field].column;
+    const int cb = screen.fields[b.field].column;
+    return ca < cb || (ca == cb && a.field < b.field);
+  });
+  for (int k = 0, end = 0; k < fields; ++k) {
+    const ScreenField& field = screen.fields[gaps[k].field];
+    Gap& gap = gaps[k];
+    gap.first = end + 1;
+    gap.count = field.column - end - 1;
+    const std::string_view text = Columns(body, gap.first, gap.count);
+    gap.words = AddKeyWords(words, &text, 1);
+    end = std::max(end, field.column + field.width - 1);
   }
+  const size_t template_words = words.size();
 
-  // Per line: the words of its gaps under the label, and the label of each
-  // field viewing them (or the line's number).
-  std::vector<std::string> words(fields);
-  std::vector<std::string_view> labels(fields);
-  std::vector<char> keyed(fields);  // the fields of a line with a key so far
-  std::string line;
+  // The fixed text of each body line: the template with the record's label
+  // over its start, as the page shows it before the values are filled in.
+  std::string& line = scratch.line;
+  line = body;
+  size_t under = 0;  // the columns the label covers
   for (int r = 0; r < screen.header.line_count; ++r) {
-    const int under = StaticLine(def, screen, r, line);
-    const std::string number = TwoDigits(r + 1);
-    // The label of each field: the words between it and the field before.
-    std::string_view label = number;
-    for (int k = 0; k < fields; ++k) {
-      const int f = by_column[k];
-      const Gap& gap = gaps[k];
-      std::string_view found = gap.words;
-      if (gap.count > 0 && gap.first <= under) {
+    std::copy_n(body.begin(), under, line.begin());
+    std::string_view record_label;
+    if (r < static_cast<int>(screen.lines.size())) record_label = screen.lines[r];
+    record_label = record_label.substr(0, record_label.find_last_not_of(' ') + 1);
+    under = std::min(record_label.size(), line.size());
+    std::copy_n(record_label.begin(), under, line.begin());
+
+    // The label of each field: the words between it and the field before,
+    // or the line's number.
+    words.resize(template_words);
+    if (r + 1 < 10) words += '0';
+    AppendDecimal(words, r + 1);
+    TextSpan label = TailOf(words, template_words);
+    for (const Gap& gap : gaps) {
+      TextSpan found = gap.words;
+      if (gap.count > 0 && static_cast<size_t>(gap.first) <= under) {
         const std::string_view text = Columns(line, gap.first, gap.count);
-        found = {};
-        if (std::any_of(text.begin(), text.end(), IsWordChar)) {
-          words[f] = JoinKeyWords(&text, 1);
-          found = words[f];
-        }
+        found = AddKeyWords(words, &text, 1);
       }
-      if (!found.empty()) label = found;
-      labels[f] = label;
+      if (found.size != 0) label = found;
+      parts[gap.field].label = label;
     }
-    std::fill(keyed.begin(), keyed.end(), false);
+
     const size_t first = model.fields.size();
     // A label is kept once per run of fields on a line that share it.
-    const char* last_label = nullptr;
+    uint32_t last_label = kNoLabel;
     for (int f = 0; f < fields; ++f) {
-      const ScreenField& field = screen.fields[f];
-      const ResolvedField resolved = ResolveField(def.field_table, code, field.field_kind, r);
+      const ResolvedField resolved =
+          ResolveField(def.field_table, code, screen.fields[f].field_kind, r);
       const FieldKind& kind = KindOf(resolved.kind);
+      parts[f].keyed = false;
       if (resolved.blocked || kind.rule == Rule::kNone) continue;
       // "label.heading", numbered where the line repeats it ("-2"). Neither
       // part holds a ".", so the parts compare as the whole would.
+      const std::string_view label_text = ViewOf(words, parts[f].label);
       int repeats = 0;
-      for (int g = same_before[f]; g >= 0; g = same_before[g]) {
-        if (keyed[g] && labels[g] == labels[f]) ++repeats;
+      for (int g = parts[f].same_before; g >= 0; g = parts[g].same_before) {
+        if (parts[g].keyed && ViewOf(words, parts[g].label) == label_text) ++repeats;
       }
-      keyed[f] = true;
-      if (labels[f].data() != last_label) {
-        last_label = labels[f].data();
-        model.runs.push_back(
-            {std::string(labels[f]), TextHash(labels[f]), static_cast<int>(model.fields.size())});
+      parts[f].keyed = true;
+      if (parts[f].label.at != last_label) {
+        last_label = parts[f].label.at;
+        const size_t at = model.text.size();
+        model.text += scratch.title;
+        model.text += label_text;
+        model.text += '.';
+        model.runs.push_back({TailOf(model.text, at), static_cast<int>(model.fields.size())});
       }
       SettingField& s = model.fields.emplace_back();
       s.code = static_cast<int16_t>(code);
@@ -285,17 +312,15 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
       s.field = static_cast<int16_t>(f);
       s.role = kind.role;
       s.reserve_only = reserve_only;
-      s.screen = screen_index;
       s.run = static_cast<int>(model.runs.size()) - 1;
-      if (repeats == 0) {
-        s.suffix = heading_suffix[f];
-      } else {
-        std::vector<int>& made = numbered[f];
-        while (made.size() < static_cast<size_t>(repeats)) {
-          made.push_back(Intern(parts.suffixes, parts.suffixes[heading_suffix[f]] + "-" +
-                                                    std::to_string(made.size() + 2)));
-        }
-        s.suffix = made[repeats - 1];
+      s.suffix = parts[f].heading;
+      if (repeats > 0) {
+        std::string numbered(model.TextOf(model.suffixes[parts[f].heading]));
+        numbered += '-';
+        AppendDecimal(numbered, repeats + 1);
+        const size_t at = model.text.size();
+        model.text += numbered;
+        s.suffix = InternSuffix(model, first_suffix, at);
       }
     }
     // A transmit value's link mark stands for the receive value of its record.
@@ -312,25 +337,28 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, std::strin
   }
 }
 
-size_t Mix(uint64_t h) {
-  h *= 0x9E3779B97F4A7C15u;
+// FNV-1a: labels are a few characters.
+size_t TextHash(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return static_cast<size_t>(h);
+}
+
+size_t HashOf(std::string_view prefix) {
+  uint64_t h = TextHash(prefix) * 0x9E3779B97F4A7C15u;
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// The slot of the first run of screen with label at or after the slot
-// the hash gives, or the free one there.
-size_t SlotOf(const SettingsModel& model, size_t at, int screen, std::string_view label) {
+// The slot of the first run of the screen with prefix at or after the
+// slot at, or the free one there.
+size_t SlotOf(const SettingsModel& model, size_t at, int code, std::string_view prefix) {
   const size_t mask = model.slots.size() - 1;
   for (;; at = (at + 1) & mask) {
     const int run = model.slots[at] - 1;
     if (run < 0) return at;
     const LabelRun& r = model.runs[run];
-    if (model.fields[r.first].screen == screen && r.label == label) return at;
+    if (model.fields[r.first].code == code && model.TextOf(r.prefix) == prefix) return at;
   }
-}
-
-size_t HashOf(int screen, size_t label_hash) {
-  return Mix(label_hash ^ (static_cast<uint64_t>(screen) << 56));
 }
 
 // The fields of run: from its first to the next run's.
@@ -348,9 +376,9 @@ bool IndexRuns(SettingsModel& model) {
   model.slots.assign(slots, 0);
   bool distinct = true;
   for (size_t run = 0; run < model.runs.size(); ++run) {
-    const LabelRun& r = model.runs[run];
-    const int screen = model.fields[r.first].screen;
-    size_t at = SlotOf(model, HashOf(screen, r.hash) & (slots - 1), screen, r.label);
+    const std::string_view prefix = model.TextOf(model.runs[run].prefix);
+    const int code = model.fields[model.runs[run].first].code;
+    size_t at = SlotOf(model, HashOf(prefix) & (slots - 1), code, prefix);
     if (model.slots[at] != 0) {
       // Later runs with the label follow in the probe order.
       distinct = false;
@@ -359,9 +387,7 @@ bool IndexRuns(SettingsModel& model) {
     model.slots[at] = static_cast<int>(run) + 1;
   }
   // The run that used each suffix last.
-  size_t most = 0;
-  for (const SettingsScreen& s : model.screens) most = std::max(most, s.suffixes.size());
-  std::vector<int> used_by(most, -1);
+  std::vector<int> used_by(model.suffixes.size(), -1);
   for (const SettingField& f : model.fields) {
     if (used_by[f.suffix] == f.run) distinct = false;
     used_by[f.suffix] = f.run;
@@ -383,6 +409,46 @@ void RenameRepeats(SettingsModel& model) {
   }
 }
 
+// The index of text among suffixes[first] up to end, or -1.
+int SuffixIndex(const SettingsModel& model, size_t first, size_t end, std::string_view text) {
+  for (size_t s = first; s < end; ++s) {
+    if (model.TextOf(model.suffixes[s]) == text) return static_cast<int>(s);
+  }
+  return -1;
+}
+
+template <typename Word>
+Word WordAt(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether the size bytes at a and b agree. Key parts are short: two words
+// that may overlap cover up to 16 bytes without a call.
+inline bool SameBytes(const char* a, const char* b, size_t size) {
+  if (size >= 8) {
+    for (; size > 16; size -= 8, a += 8, b += 8) {
+      if (WordAt<uint64_t>(a) != WordAt<uint64_t>(b)) return false;
+    }
+    return WordAt<uint64_t>(a) == WordAt<uint64_t>(b) &&
+           WordAt<uint64_t>(a + size - 8) == WordAt<uint64_t>(b + size - 8);
+  }
+  if (size >= 4) {
+    return WordAt<uint32_t>(a) == WordAt<uint32_t>(b) &&
+           WordAt<uint32_t>(a + size - 4) == WordAt<uint32_t>(b + size - 4);
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Whether text begins with part.
+inline bool StartsWith(const char* text, std::string_view part) {
+  return SameBytes(text, part.data(), part.size());
+}
+
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
@@ -398,17 +464,22 @@ int SettingsModel::Find(std::string_view key) const {
   }
   int screen = -1;
   for (size_t s = 0; s < screens.size() && screen < 0; ++s) {
-    if (screens[s].title == key.substr(0, dot)) screen = static_cast<int>(s);
+    if (TextOf(screens[s].title) == key.substr(0, dot)) screen = static_cast<int>(s);
   }
   if (screen < 0) return -1;
-  const std::string_view label = key.substr(dot + 1, dot2 - dot - 1);
-  const int suffix = IndexIn(screens[screen].suffixes, key.substr(dot2 + 1));
+  const std::string_view prefix = key.substr(0, dot2 + 1);
+  const size_t suffix_end = static_cast<size_t>(screen) + 1 < screens.size()
+                                ? screens[screen + 1].first_suffix
+                                : suffixes.size();
+  const int suffix =
+      SuffixIndex(*this, screens[screen].first_suffix, suffix_end, key.substr(dot2 + 1));
   if (suffix < 0) return -1;
   // Each run of the screen with the label, and in it the field with the
   // suffix: a renamed field's parts name a key it does not have.
   const size_t mask = slots.size() - 1;
-  for (size_t at = SlotOf(*this, HashOf(screen, TextHash(label)) & mask, screen, label);
-       slots[at] != 0; at = SlotOf(*this, (at + 1) & mask, screen, label)) {
+  const int code = screens[screen].code;
+  for (size_t at = SlotOf(*this, HashOf(prefix) & mask, code, prefix); slots[at] != 0;
+       at = SlotOf(*this, (at + 1) & mask, code, prefix)) {
     const int run = slots[at] - 1;
     for (int i = runs[run].first; i < RunEnd(*this, run); ++i) {
       if (fields[i].suffix == suffix && (renamed.empty() || renamed[i].empty())) return i;
@@ -423,12 +494,8 @@ void SettingsModel::AppendKey(int index, std::string& out) const {
     return;
   }
   const SettingField& f = fields[index];
-  const SettingsScreen& s = screens[f.screen];
-  out += s.title;
-  out += '.';
-  out += runs[f.run].label;
-  out += '.';
-  out += s.suffixes[f.suffix];
+  out += TextOf(runs[f.run].prefix);
+  out += TextOf(suffixes[f.suffix]);
 }
 
 std::string SettingsModel::Key(int index) const {
@@ -440,21 +507,17 @@ std::string SettingsModel::Key(int index) const {
 bool SettingsModel::KeyIs(int index, std::string_view key) const {
   if (!renamed.empty() && !renamed[index].empty()) return renamed[index] == key;
   const SettingField& f = fields[index];
-  const SettingsScreen& s = screens[f.screen];
-  const std::string& title = s.title;
-  const std::string& label = runs[f.run].label;
-  const std::string& suffix = s.suffixes[f.suffix];
-  if (key.size() != title.size() + label.size() + suffix.size() + 2) return false;
-  const char* at = key.data();
-  if (std::memcmp(at, title.data(), title.size()) != 0 || at[title.size()] != '.') return false;
-  at += title.size() + 1;
-  if (std::memcmp(at, label.data(), label.size()) != 0 || at[label.size()] != '.') return false;
-  return std::memcmp(at + label.size() + 1, suffix.data(), suffix.size()) == 0;
+  const std::string_view prefix = TextOf(runs[f.run].prefix);
+  const std::string_view suffix = TextOf(suffixes[f.suffix]);
+  return key.size() == prefix.size() + suffix.size() && StartsWith(key.data(), prefix) &&
+         StartsWith(key.data() + prefix.size(), suffix);
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
   std::vector<std::string_view> views(lines.begin(), lines.end());
-  return JoinKeyWords(views.data(), views.size());
+  std::string words;
+  AppendKeyWords(views.data(), views.size(), words);
+  return words;
 }
 
 SettingsModel BuildSettingsModel(const Definition& def) {
@@ -463,24 +526,41 @@ SettingsModel BuildSettingsModel(const Definition& def) {
   // large part of the process's memory.
   const std::vector<OfferedScreen> offered_screens = OfferedScreens(def);
   size_t most = 0;
+  size_t headings = 0;
   for (const OfferedScreen& s : offered_screens) {
     const Screen& screen = def.screens[ScreenOf(s.code)];
     most += screen.fields.size() * static_cast<size_t>(std::max<int>(screen.header.line_count, 0));
+    headings += screen.fields.size();
   }
   model.fields.reserve(most);
   model.screens.reserve(offered_screens.size());
-  const int offered = static_cast<int>(def.menus[3].items.size()) -
+  model.suffixes.reserve(headings);
+  const Menu& menu = def.menus[3];
+  const int offered = static_cast<int>(menu.items.size()) -
                       (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
-  std::vector<std::string> titles;
-  for (const OfferedScreen& s : offered_screens) {
-    const Menu& menu = def.menus[3];
-    std::string title;
+  // Each title as the menu names it; repeats are numbered ("-2").
+  std::array<TextSpan, kScreenCount> named;
+  ScreenScratch scratch;
+  for (size_t n = 0; n < offered_screens.size(); ++n) {
+    const OfferedScreen& s = offered_screens[n];
+    const size_t at = model.text.size();
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
       const std::string_view label = menu.items[s.item - 1].label;
-      title = JoinKeyWords(&label, 1);
+      AppendKeyWords(&label, 1, model.text);
     }
-    if (title.empty()) title = "screen-" + std::to_string(ScreenOf(s.code));
-    AddScreen(model, def, s.code, Unique(titles, title), s.item > offered);
+    if (model.text.size() == at) {
+      model.text += "screen-";
+      AppendDecimal(model.text, ScreenOf(s.code));
+    }
+    named[n] = TailOf(model.text, at);
+    const auto repeats = std::count_if(named.begin(), named.begin() + n, [&](TextSpan t) {
+      return model.TextOf(t) == model.TextOf(named[n]);
+    });
+    if (repeats > 0) {
+      model.text += '-';
+      AppendDecimal(model.text, static_cast<int>(repeats) + 1);
+    }
+    AddScreen(model, def, s.code, TailOf(model.text, at), s.item > offered, scratch);
   }
   if (!IndexRuns(model)) {
     RenameRepeats(model);

@@ -57,6 +57,54 @@ TEST(SettingsModel, KeysAreUniqueStableAndNamedFromTheScreens) {
   EXPECT_LT(model.Find("calls.00.code"), 0);
 }
 
+TEST(SettingsModel, KeyIsAndFindTellEveryKeyFromItsNearMisses) {
+  // Each byte changed, and the key cut short or run on: never the field's
+  // key, and found only where it is another field's.
+  const SettingsModel& model = BundledModel();
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const std::string key = model.Key(index);
+    std::vector<std::string> misses = {key.substr(0, key.size() - 1), key + "s", key + ".", ""};
+    for (size_t at = 0; at < key.size(); ++at) {
+      std::string miss = key;
+      miss[at] = miss[at] == 'x' ? 'y' : 'x';
+      misses.push_back(miss);
+    }
+    for (const std::string& miss : misses) {
+      EXPECT_FALSE(model.KeyIs(index, miss)) << key << " / " << miss;
+      const int found = model.Find(miss);
+      if (found >= 0) {
+        EXPECT_EQ(model.Key(found), miss) << key;
+      }
+    }
+  }
+}
+
+TEST(SettingsModel, AHeadingALineRepeatsIsNumbered) {
+  // The transmit frequency's heading made the receive one's: the second
+  // on each line is "-2"; a heading left blank is named by the field's number.
+  Definition def = BundledDefinition();
+  const int code = BundledModel().fields[0].code;
+  const Screen& screen = def.screens[ScreenOf(code)];
+  std::string& top = def.sheet_lines[screen.header.heading_lines[1]];
+  const size_t transmit = top.find("Transmit ");
+  ASSERT_NE(transmit, std::string::npos);
+  top.replace(transmit, 9, "Receive  ");
+  const size_t pwr = top.find("Pwr ");
+  ASSERT_NE(pwr, std::string::npos);
+  top.replace(pwr, 4, "    ");
+  const SettingsModel model = BuildSettingsModel(def);
+  const int rx = model.Find("channels.05.receive-mhz");
+  const int tx = model.Find("channels.05.receive-mhz-2");
+  ASSERT_GE(rx, 0);
+  ASSERT_GE(tx, 0);
+  EXPECT_EQ(model.fields[tx].role, Role::kTransmitFrequency);
+  EXPECT_EQ(model.fields[tx].partner, rx);
+  EXPECT_EQ(model.fields[model.Find("channels.05.6")].field, 5);
+  EXPECT_EQ(model.Find("channels.05.transmit-mhz"), -1);
+  EXPECT_TRUE(model.KeyIs(tx, "channels.05.receive-mhz-2"));
+}
+
 TEST(SettingsModel, KeysTheTextsRepeatAreNumberedInOrder) {
   // Every channel labelled alike: each key the line before had is numbered.
   Definition def = BundledDefinition();

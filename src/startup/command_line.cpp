@@ -304,9 +304,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         const std::string option = arg.substr(0, arg.find('='));
         fail(Unknown(option, ToLower(option.substr(1))));
       }
-    } else if (std::vector<std::string> words =
-                   exists && exists(arg) ? std::vector<std::string>{} : DosOptionWords(arg);
-               !words.empty()) {
+    } else if (std::vector<std::string> words = DosOptionWords(arg);
+               !words.empty() && !(exists && exists(arg))) {
       for (const std::string& word : words) {
         const std::string up = ToUpper(word);
         if (up == "1" || up == "2") {

@@ -45,6 +45,22 @@ TEST(CommandLine, ExistingPathIsAFileEvenWhenItReadsAsOptions) {
   EXPECT_EQ(cl.definition_name, "");
 }
 
+// Only a name that reads as options is looked up on disk: the others are
+// file names whether they exist or not.
+TEST(CommandLine, OnlyNamesThatReadAsOptionsAreLookedUp) {
+  std::vector<std::string> asked;
+  auto exists = [&asked](const std::string& name) {
+    asked.push_back(name);
+    return false;
+  };
+  CommandLine cl = ParseCommandLine({"--import", "s.txt", "/home/radio.cln", "/RESERVE"}, exists);
+  EXPECT_EQ(asked, std::vector<std::string>{"/RESERVE"});
+  EXPECT_EQ(cl.batch_file, "s.txt");
+  EXPECT_EQ(cl.batch_file2, "/home/radio.cln");
+  EXPECT_TRUE(cl.reserve_mode);
+  EXPECT_EQ(cl.error, "");
+}
+
 // Every argument counts, however many there are: none is dropped unseen.
 TEST(CommandLine, EveryArgumentIsTakenOrRefused) {
   CommandLine cl = ParseCommandLine({"--fleet=m.csv", "--ports=a,b", "--journal=j", "--no-backup",

@@ -61,8 +61,10 @@ Settings MakeSettings(const CommandLine& cl, const std::string& program_path) {
 
 // The definition file's text; false (after the report) when it cannot be read.
 bool ReadDefinitionText(const Settings& s, std::string& text) {
-  const std::string path = FindDataFile(s.program_dir, s.definition_name);
-  const int err = ReadWholeFile(path, text, kDefinitionCap);
+  File file;
+  std::string path;
+  int err = OpenDataFile(s.program_dir, s.definition_name, kDefinitionCap, file, path);
+  if (err == 0) err = ReadToEnd(file, text);
   if (err == 0) return true;
   std::fprintf(stderr, "No Initial File. %s: %s\n", path.c_str(), ErrorSentence(err).c_str());
   return false;
@@ -83,6 +85,20 @@ bool ParseDefinitionText(const Settings& s, const std::string& text, bool rich, 
 bool IsSettingsCommand(BatchCommand c) {
   return c == BatchCommand::Export || c == BatchCommand::ExportCsv || c == BatchCommand::Import ||
          c == BatchCommand::ImportCsv || c == BatchCommand::Diff;
+}
+
+// Reads a batch command's definition; the exit status of a failure (after
+// its report), else -1. The text goes once parsed: its memory serves the
+// command.
+int ReadDefinition(const Settings& s, BatchCommand batch, Definition& def) {
+  std::string text;
+  if (!ReadDefinitionText(s, text)) return IsSettingsCommand(batch) ? 2 : 1;
+  std::string report;
+  if (!ParseDefinitionText(s, text, true, def, report)) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    return 2;
+  }
+  return -1;
 }
 
 // The settings commands take the definition as read; -1 for other commands.
@@ -135,13 +151,7 @@ int ExecFleetProgram(const std::string& program_path, int argc, char** argv) {
 int RunBatch(const CommandLine& cl, Settings& s, FleetRunner fleet) {
   if (cl.batch == BatchCommand::FleetStatus) return fleet(cl, s, nullptr);
   Definition def;
-  std::string text;
-  std::string report;
-  if (!ReadDefinitionText(s, text)) return IsSettingsCommand(cl.batch) ? 2 : 1;
-  if (!ParseDefinitionText(s, text, true, def, report)) {
-    std::fprintf(stderr, "%s\n", report.c_str());
-    return 2;
-  }
+  if (int status = ReadDefinition(s, cl.batch, def); status >= 0) return status;
   if (int status = RunSettingsBatch(cl, s, def); status >= 0) return status;
   // A manifest's keys are those of --export: of the definition as read.
   if (cl.batch == BatchCommand::Fleet) return fleet(cl, s, &def);
