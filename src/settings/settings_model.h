@@ -16,16 +16,16 @@
 namespace lmr {
 
 struct SettingField {
-  Role role = Role::kNone;
-  int partner = -1;           // the field a link mark stands for, or -1
-  int16_t code = 0;           // the edit screen, 61-66
-  int16_t record = 0;         // 0-based body line
-  int16_t field = 0;          // 0-based index into the screen's fields
-  bool reserve_only = false;  // its screen is offered only in reserve mode
+  int partner = -1;  // the field a link mark stands for, or -1
   // The key "TITLE.LABEL.SUFFIX": the model's runs[run].prefix (up to the
   // second ".") and suffixes[suffix].
   int run = 0;
   int suffix = 0;
+  int16_t code = 0;    // the edit screen, 61-66
+  int16_t record = 0;  // 0-based body line
+  int16_t field = 0;   // 0-based index into the screen's fields
+  Role role = Role::kNone;
+  bool reserve_only = false;  // its screen is offered only in reserve mode
 };
 
 // A stretch of SettingsModel::text.

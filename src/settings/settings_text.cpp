@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 
 #include "image/conversions.h"
 #include "platform/cp437.h"
@@ -105,46 +104,131 @@ std::string ExportSettings(const SettingsModel& model, const Definition& def, bo
 
 namespace {
 
-// A line of the text as read: views into the text, or into the values
-// that had escapes or UTF-8 to undo, each held as a pointer and a size
-// apart (a file's lines are many).
-struct LineView {
-  LineView(int line, std::string_view key, std::string_view value)
-      : line(line),
-        key_size(static_cast<uint32_t>(key.size())),
-        value_size(static_cast<uint32_t>(value.size())),
-        key_data(key.data()),
-        value_data(value.data()) {}
-  std::string_view key() const { return {key_data, key_size}; }
-  std::string_view value() const { return {value_data, value_size}; }  // code page 437
+// The text lines are read from (below 4 GiB, as every text the program
+// reads), and after it the values that had escapes or UTF-8 to undo: a
+// line's key and value are offsets into the two as one, which keeps a
+// line to 16 bytes (a file's lines are many).
+class LineText {
+ public:
+  explicit LineText(std::string_view text) : text_(text) {}
 
-  int line;
-  uint32_t key_size;
-  uint32_t value_size;
-  const char* key_data;
-  const char* value_data;
+  // Where part, a view into the text, starts.
+  uint32_t At(std::string_view part) const {
+    return static_cast<uint32_t>(part.data() - text_.data());
+  }
+  // Where part starts once added after the text.
+  uint32_t Add(std::string_view part) {
+    const size_t at = text_.size() + added_.size();
+    added_ += part;
+    return static_cast<uint32_t>(at);
+  }
+  std::string_view View(uint32_t at, size_t size) const {
+    if (at < text_.size()) return text_.substr(at, size);
+    return std::string_view(added_).substr(at - text_.size(), size);
+  }
+
+ private:
+  std::string_view text_;
+  std::string added_;
 };
 
-Refusal RefusalOf(const LineView& line, std::string reason) {
-  return {line.line, std::string(line.key()), std::string(line.value()), std::move(reason)};
-}
+// The lines that set the fields of a model: each key once, of a field the
+// mode offers.
+class FieldLines {
+ public:
+  // At most most_lines lines are taken (a field takes one).
+  FieldLines(const SettingsModel& model, bool reserve_mode, std::string_view text,
+             size_t most_lines)
+      : model_(model),
+        reserve_mode_(reserve_mode),
+        text_(text),
+        by_field_(model.fields.size(), -1) {
+    lines_.reserve(std::min(most_lines, model.fields.size()));
+  }
 
-// The code page 437 value of the UTF-8 text: the text itself when it is
-// ASCII without escapes, otherwise converted into store.
-std::string_view Cp437Value(std::string_view text, std::deque<std::string>& store) {
-  const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; };
-  if (std::all_of(text.begin(), text.end(), plain)) return text;
-  store.push_back(Utf8ToCp437Unescaped(text));
-  return store.back();
-}
+  LineText& text() { return text_; }
 
-// The lines of text; store holds the values that are not views of it (a
-// deque: none moves as it grows).
-std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& store,
-                                std::vector<Refusal>& refused) {
-  std::vector<LineView> lines;
-  // Lines are some 27 bytes: room for those of most texts at once.
-  lines.reserve(text.size() / 16 + 16);
+  // Takes the line with the key and value (code page 437) at those places
+  // of text() as its field's, or refuses it.
+  void Take(int number, uint32_t key_at, size_t key_size, uint32_t value_at, size_t value_size,
+            std::vector<Refusal>& refused) {
+    const std::string_view key = text_.View(key_at, key_size);
+    // Lines mostly follow the export's order: the field after the last one
+    // found is tried before the index. Keys are unique, so a match is the one.
+    const int index = next_ < model_.fields.size() && model_.KeyIs(static_cast<int>(next_), key)
+                          ? static_cast<int>(next_)
+                          : KeyIndex(model_, key);
+    if (index >= 0) next_ = static_cast<size_t>(index) + 1;
+    if (index >= 0 && Offered(model_.fields[index], reserve_mode_) && by_field_[index] < 0) {
+      by_field_[index] = static_cast<int>(lines_.size());
+      lines_.push_back({number, key_at, value_at, static_cast<uint32_t>(value_size)});
+    } else {
+      Refuse(number, key, index, text_.View(value_at, value_size), refused);
+    }
+  }
+
+  // The value of the line that sets model.fields[index].
+  std::string_view Value(int index) const {
+    const Line& l = lines_[by_field_[index]];
+    return text_.View(l.value_at, l.value_size);
+  }
+
+  // The line that sets model.fields[index], refused or noted.
+  Refusal RefusalOf(int index, std::string reason) const {
+    const Line& l = lines_[by_field_[index]];
+    // The key as given matched the field's in some case: it is as long.
+    return {l.line, std::string(text_.View(l.key_at, model_.Key(index).size())),
+            std::string(Value(index)), std::move(reason)};
+  }
+
+  // Calls f(index) for each field a line sets, in the order the values are
+  // entered, until f returns false: in the order of the fields, the
+  // transmit sides last. A receive value moves a transmit side that follows
+  // it, so "<-" follows the new receive value whatever the order of the
+  // lines, and an explicit value keeps its own.
+  template <typename F>
+  void ForEachInEntryOrder(F f) const {
+    for (const bool transmit : {false, true}) {
+      for (size_t i = 0; i < by_field_.size(); ++i) {
+        if (by_field_[i] >= 0 && (model_.fields[i].partner >= 0) == transmit &&
+            !f(static_cast<int>(i))) {
+          return;
+        }
+      }
+    }
+  }
+
+ private:
+  struct Line {
+    int32_t line;
+    uint32_t key_at;
+    uint32_t value_at;
+    uint32_t value_size;
+  };
+
+  // Refuses the line with the key of model.fields[index] (-1: none).
+  void Refuse(int number, std::string_view key, int index, std::string_view value,
+              std::vector<Refusal>& refused) const {
+    std::string why =
+        index >= 0 && by_field_[index] >= 0
+            ? "the key is set on line " + std::to_string(lines_[by_field_[index]].line) + " already"
+            : IndexRefusal(model_, reserve_mode_, index);
+    refused.push_back({number, std::string(key), std::string(value), std::move(why)});
+  }
+
+  const SettingsModel& model_;
+  bool reserve_mode_;
+  LineText text_;
+  std::vector<Line> lines_;    // in the order taken
+  std::vector<int> by_field_;  // per field its line in lines_, or -1
+  size_t next_ = 0;
+};
+
+// Calls take(number, key, value, converted) for each KEY = VALUE line of
+// text, the value in code page 437: a view into text, or when converted
+// one that had escapes or UTF-8 to undo. Refuses the other lines.
+template <typename Take>
+void ReadLines(std::string_view text, std::vector<Refusal>& refused, Take take) {
   int number = 0;
   std::string_view rest = StripBom(text);
   for (std::string_view raw; NextLine(rest, raw);) {
@@ -163,53 +247,29 @@ std::vector<LineView> ReadLines(std::string_view text, std::deque<std::string>& 
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
       continue;
     }
-    lines.emplace_back(number, key, Cp437Value(value, store));
-  }
-  return lines;
-}
-
-std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& def,
-                                bool reserve_mode, CloneImage& image,
-                                const std::vector<LineView>& lines, std::vector<Refusal>* notes) {
-  std::vector<Refusal> refused;
-  std::vector<int> by_field(model.fields.size(), -1);  // the line setting each
-  // Lines mostly follow the export's order: the field after the last one
-  // found is tried before the index. Keys are unique, so a match is the one.
-  size_t next = 0;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    const LineView& line = lines[l];
-    const int index = next < model.fields.size() && model.KeyIs(static_cast<int>(next), line.key())
-                          ? static_cast<int>(next)
-                          : KeyIndex(model, line.key());
-    if (index >= 0) next = static_cast<size_t>(index) + 1;
-    if (std::string why = IndexRefusal(model, reserve_mode, index); !why.empty()) {
-      refused.push_back(RefusalOf(line, std::move(why)));
-    } else if (by_field[index] >= 0) {
-      refused.push_back(RefusalOf(
-          line,
-          "the key is set on line " + std::to_string(lines[by_field[index]].line) + " already"));
+    // A value in ASCII without escapes is its own code page 437 text.
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; };
+    if (std::all_of(value.begin(), value.end(), plain)) {
+      take(number, key, value, false);
     } else {
-      by_field[index] = static_cast<int>(l);
+      take(number, key, Utf8ToCp437Unescaped(value), true);
     }
   }
-  // In the order of the fields. A receive value moves a transmit side that
-  // follows it: the transmit sides are entered last, whatever the order of
-  // the lines, so that "<-" follows the new receive value and an explicit
-  // value keeps its own.
-  std::vector<int> pending;  // fields
-  pending.reserve(lines.size());
-  for (size_t i = 0; i < by_field.size(); ++i) {
-    if (by_field[i] >= 0) pending.push_back(static_cast<int>(i));
-  }
-  std::stable_partition(pending.begin(), pending.end(),
-                        [&](int index) { return model.fields[index].partner < 0; });
-  const auto line_of = [&](int index) -> const LineView& { return lines[by_field[index]]; };
+}
+
+void SortByLine(std::vector<Refusal>& refusals) {
+  std::stable_sort(refusals.begin(), refusals.end(),
+                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+}
+
+// Enters the lines into image, all or nothing: refused holds the refusals
+// so far, and the image changes only when it ends empty. The refusals end
+// in line order; notes, when given, receives the notes so.
+void ApplyLines(const SettingsModel& model, const Definition& def, const FieldLines& lines,
+                CloneImage& image, std::vector<Refusal>& refused, std::vector<Refusal>* notes) {
   CloneImage work = image;
-  // The fields entered before the first change show what image shows;
-  // each one entered since, with the value it showed once entered (one
-  // after the other in shown).
-  std::vector<int> early;
-  early.reserve(pending.size());
+  // Each field entered since the first change, with the value it showed
+  // once entered (one after the other in shown).
   struct Entered {
     int index;
     uint32_t shows_at;
@@ -220,99 +280,115 @@ std::vector<Refusal> ApplyLines(const SettingsModel& model, const Definition& de
   const auto keep = [&](int index, size_t at) {
     entered.push_back({index, static_cast<uint32_t>(at), static_cast<uint32_t>(shown.size() - at)});
   };
-  std::vector<Refusal> noted;
   bool changed = false;  // some value changed the image
-  // One value can change how another shows (the group digit in the codes):
-  // what a pass refuses is entered again after the others, while that helps.
+  std::vector<Refusal> noted;
+  std::vector<int> failed;  // what a pass refused, and why
   std::vector<std::string> reasons;
-  std::vector<int> failed;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
-    failed.clear();
-    reasons.clear();
-    for (int index : pending) {
-      // Most values of a file are what the field shows already.
-      const std::string_view value = line_of(index).value();
-      const size_t at = shown.size();
-      if (ShowsAlready(model, def, work, index, value, shown)) {
-        if (changed) {
-          keep(index, at);
-        } else {
-          shown.resize(at);
-          early.push_back(index);
-        }
-        continue;
-      }
-      EntryResult r = EnterValue(model, def, work, index, value);
-      if (r.accepted) {
-        changed = changed || r.changed;
-        if (changed) {
-          shown += r.shows;
-          keep(index, at);
-        } else {
-          early.push_back(index);
-        }
-        if (!r.reason.empty()) noted.push_back(RefusalOf(line_of(index), std::move(r.reason)));
+  const auto enter = [&](int index) {
+    const std::string_view value = lines.Value(index);
+    // Most values of a file are what the field shows already.
+    const size_t at = shown.size();
+    if (ShowsAlready(model, def, work, index, value, shown)) {
+      if (changed) {
+        keep(index, at);
       } else {
-        failed.push_back(index);
-        reasons.push_back(std::move(r.reason));
+        shown.resize(at);
       }
+      return;
     }
-    const bool settled = failed.empty() || failed.size() == pending.size();
-    pending.swap(failed);
-    if (settled) break;
-  }
-  for (size_t i = 0; i < pending.size(); ++i) {
-    refused.push_back(RefusalOf(line_of(pending[i]), reasons[i]));
-  }
-  // What a later line changed again is entered once more, then it must hold.
+    EntryResult r = EnterValue(model, def, work, index, value);
+    if (r.accepted) {
+      changed = changed || r.changed;
+      if (changed) {
+        shown += r.shows;
+        keep(index, at);
+      }
+      if (!r.reason.empty()) noted.push_back(lines.RefusalOf(index, std::move(r.reason)));
+    } else {
+      failed.push_back(index);
+      reasons.push_back(std::move(r.reason));
+    }
+  };
+  // The first pass. Until a value changes the image each value meets the
+  // image as given, and a later pass would refuse again what this one
+  // refused: the first change comes in this pass, after `before` fields,
+  // of which `failed_before` were refused.
+  size_t tried = 0;
+  size_t before = 0;
+  size_t failed_before = 0;
+  lines.ForEachInEntryOrder([&](int index) {
+    enter(index);
+    ++tried;
+    if (!changed) {
+      before = tried;
+      failed_before = failed.size();
+    }
+    return true;
+  });
+  // What a later line changed again is entered once more, then it must
+  // hold: the fields taken before the first change are checked against
+  // what image shows.
   if (changed) {
-    std::vector<Entered> all;
-    all.reserve(early.size() + entered.size());
-    for (int index : early) {
+    std::vector<Entered> early;
+    size_t position = 0;
+    size_t skipped = 0;
+    lines.ForEachInEntryOrder([&](int index) {
+      if (position++ == before) return false;
+      if (skipped < failed_before && failed[skipped] == index) {
+        ++skipped;
+        return true;
+      }
       const size_t at = shown.size();
       shown += FieldValue(model, def, image, index);
-      all.push_back({index, static_cast<uint32_t>(at), static_cast<uint32_t>(shown.size() - at)});
-    }
-    all.insert(all.end(), entered.begin(), entered.end());
-    entered.swap(all);
+      early.push_back({index, static_cast<uint32_t>(at), static_cast<uint32_t>(shown.size() - at)});
+      return true;
+    });
+    entered.insert(entered.begin(), early.begin(), early.end());
+  }
+  // One value can change how another shows (the group digit in the codes):
+  // what a pass refuses is entered again after the others, while that helps.
+  for (int pass = 1; pass < kMaxPasses && !failed.empty() && failed.size() < tried; ++pass) {
+    std::vector<int> retry;
+    retry.swap(failed);
+    reasons.clear();
+    tried = retry.size();
+    for (int index : retry) enter(index);
+  }
+  for (size_t i = 0; i < failed.size(); ++i) {
+    refused.push_back(lines.RefusalOf(failed[i], reasons[i]));
   }
   for (int pass = 0; changed && pass < 2; ++pass) {
     for (Entered& e : entered) {
       const std::string now = FieldValue(model, def, work, e.index);
       if (std::string_view(shown).substr(e.shows_at, e.shows_size) == now) continue;
       if (pass == 0) {
-        EnterValue(model, def, work, e.index, line_of(e.index).value());
+        EnterValue(model, def, work, e.index, lines.Value(e.index));
         const size_t at = shown.size();
         shown += FieldValue(model, def, work, e.index);
         e.shows_at = static_cast<uint32_t>(at);
         e.shows_size = static_cast<uint32_t>(shown.size() - at);
       } else {
-        refused.push_back(RefusalOf(
-            line_of(e.index), "another line of the file changes it to \"" + Trim(now) + "\""));
+        refused.push_back(lines.RefusalOf(
+            e.index, "another line of the file changes it to \"" + Trim(now) + "\""));
       }
     }
   }
-  auto by_line = [](const Refusal& a, const Refusal& b) { return a.line < b.line; };
-  if (!refused.empty()) {
-    std::stable_sort(refused.begin(), refused.end(), by_line);
-    return refused;
-  }
+  if (refused.size() > 1) SortByLine(refused);
+  if (!refused.empty()) return;
   if (notes) {
-    std::stable_sort(noted.begin(), noted.end(), by_line);
+    if (noted.size() > 1) SortByLine(noted);
     notes->insert(notes->end(), noted.begin(), noted.end());
   }
   image = work;
-  return refused;
 }
 
 }  // namespace
 
 std::vector<SettingLine> ParseSettings(std::string_view text, std::vector<Refusal>& refused) {
-  std::deque<std::string> store;
   std::vector<SettingLine> lines;
-  for (const LineView& line : ReadLines(text, store, refused)) {
-    lines.push_back({line.line, std::string(line.key()), std::string(line.value())});
-  }
+  ReadLines(text, refused, [&](int number, std::string_view key, std::string_view value, bool) {
+    lines.push_back({number, std::string(key), std::string(value)});
+  });
   return lines;
 }
 
@@ -320,28 +396,31 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
                                    bool reserve_mode, CloneImage& image,
                                    const std::vector<SettingLine>& lines,
                                    std::vector<Refusal>* notes) {
-  std::vector<LineView> views;
-  views.reserve(lines.size());
-  for (const SettingLine& line : lines) views.emplace_back(line.line, line.key, line.value);
-  return ApplyLines(model, def, reserve_mode, image, views, notes);
+  std::vector<Refusal> refused;
+  FieldLines taken(model, reserve_mode, {}, lines.size());
+  LineText& text = taken.text();
+  for (const SettingLine& line : lines) {
+    const uint32_t key_at = text.Add(line.key);
+    taken.Take(line.line, key_at, line.key.size(), text.Add(line.value), line.value.size(),
+               refused);
+  }
+  ApplyLines(model, def, taken, image, refused, notes);
+  return refused;
 }
 
 std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition& def,
                                     bool reserve_mode, CloneImage& image, std::string_view text,
                                     std::vector<Refusal>* notes) {
   std::vector<Refusal> refused;
-  std::deque<std::string> store;
-  const std::vector<LineView> lines = ReadLines(text, store, refused);
-  CloneImage work = image;
-  std::vector<Refusal> noted;
-  const std::vector<Refusal> more = ApplyLines(model, def, reserve_mode, work, lines, &noted);
-  refused.insert(refused.end(), more.begin(), more.end());
-  std::stable_sort(refused.begin(), refused.end(),
-                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
-  if (refused.empty()) {
-    image = work;
-    if (notes) notes->insert(notes->end(), noted.begin(), noted.end());
-  }
+  // A line that sets a field holds at least "K=" and its end.
+  FieldLines taken(model, reserve_mode, text, text.size() / 3 + 1);
+  LineText& to = taken.text();
+  ReadLines(text, refused,
+            [&](int number, std::string_view key, std::string_view value, bool converted) {
+              taken.Take(number, to.At(key), key.size(), converted ? to.Add(value) : to.At(value),
+                         value.size(), refused);
+            });
+  ApplyLines(model, def, taken, image, refused, notes);
   return refused;
 }
 
