@@ -126,7 +126,8 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
   const Comparison c = CompareImages(model, def, files.reserve_mode, image_a, image_b);
   std::string out;
   for (const FieldDifference& d : c.fields) {
-    out += d.key + ": " + Cp437ToUtf8Escaped(d.a) + " -> " + Cp437ToUtf8Escaped(d.b) + "\n";
+    out.append(d.key).append(": ").append(Cp437ToUtf8Escaped(d.a));
+    out.append(" -> ").append(Cp437ToUtf8Escaped(d.b)).append("\n");
   }
   if (c.unshown_bytes > 0) {
     out += std::to_string(c.unshown_bytes) +
