@@ -66,17 +66,6 @@ bool ReadInput(const Definition& def, const std::string& name, std::string& text
   return r == 0;
 }
 
-// Writes all of text to standard output; false with the cause in errno.
-bool WriteToStandardOutput(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = write(STDOUT_FILENO, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
 // text on standard output, or saved atomically as out.
 int WriteOutput(const Definition& def, const std::string& text, const std::string& out = "") {
   if (!out.empty()) {
@@ -85,7 +74,7 @@ int WriteOutput(const Definition& def, const std::string& text, const std::strin
   }
   // Straight to the descriptor: the commands write nothing else there, and
   // the stream's buffer and code would only be first-touched for it.
-  if (!WriteToStandardOutput(text)) {
+  if (WriteAllTo(STDOUT_FILENO, text, -1) != kErrNone) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 2;
   }
