@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "testing/temp_directory.h"
 #include "tmux_session.h"
@@ -130,6 +131,23 @@ TEST(SettingsE2e, ExitStatuses) {
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Dir() + "/x.cln"));
+}
+
+// Output that cannot be written is an error that names its cause.
+TEST(SettingsE2e, AnOutputThatCannotBeWrittenIsAnError) {
+  const std::string good = ShellQuote(Example("fleet-dispatch.cln"));
+  const std::string commands[] = {"--export " + good, "--export-csv " + good,
+                                  "--diff " + good + " " + ShellQuote(Example("site-b-uhf.cln"))};
+  for (const std::string& command : commands) {
+    for (const auto& [redirect, says] :
+         {std::pair{">/dev/full", "lmrconfig: standard output: No space left on device\n"},
+          std::pair{">&-", "lmrconfig: standard output: Bad file descriptor\n"}}) {
+      std::string out;
+      EXPECT_EQ(RunCommand(Program() + " " + command + " 2>&1 " + redirect, &out), 2)
+          << command << redirect;
+      EXPECT_EQ(out, says) << command << redirect;
+    }
+  }
 }
 
 }  // namespace

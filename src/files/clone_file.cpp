@@ -55,6 +55,11 @@ int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view m
                   std::string_view model_version, char radio_type, const StatusSink& announce) {
   File file;
   if (int err = OpenForReading(path, kCloneFileCap, file)) return err;
+  return LoadOpenCloneFile(image, file, model_code, model_version, radio_type, announce);
+}
+
+int LoadOpenCloneFile(CloneImage& image, File& file, std::string_view model_code,
+                      std::string_view model_version, char radio_type, const StatusSink& announce) {
   if (announce) announce("Loading ...");
   std::string text;
   int result = ReadToEnd(file, text);

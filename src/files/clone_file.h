@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "image/clone_image.h"
+#include "platform/files.h"
 
 namespace lmr {
 
@@ -17,6 +18,11 @@ using StatusSink = std::function<void(std::string_view)>;
 // file is open. Returns 0 or the error number (78 for an invalid file).
 int LoadCloneFile(CloneImage& image, const std::string& path, std::string_view model_code,
                   std::string_view model_version, char radio_type, const StatusSink& announce = {});
+// The same for a file opened for reading within kCloneFileCap; reads and
+// closes it.
+int LoadOpenCloneFile(CloneImage& image, File& file, std::string_view model_code,
+                      std::string_view model_version, char radio_type,
+                      const StatusSink& announce = {});
 
 // Writes the whole image atomically (the old file survives any failure).
 // An empty comment writes no comment line.

@@ -152,7 +152,7 @@ int OpenFile(const std::string& name, std::string_view mode, File& file) {
     return cause;
   }
   file.fd = fd;
-  file.path = path;
+  file.path = std::move(path);
   file.buffer.clear();
   file.max_bytes = -1;
   file.bytes_read = 0;

@@ -79,9 +79,10 @@ void AppendFieldValue(const SettingsModel& model, const Definition& def, const C
   const ScreenField& field = FieldOf(def, f);
   const size_t at = out.size();
   AppendFieldText(SourceOf(def, image, f), field.field_kind, f.record, field.width, out);
-  out.erase(std::max(at, out.find_last_not_of(' ') + 1));
-  if (IsLinkMark(f, std::string_view(out).substr(at)))
+  out.resize(std::max(at, out.find_last_not_of(' ') + 1));
+  if (IsLinkMark(f, std::string_view(out).substr(at))) {
     out.replace(at, std::string::npos, kLinkMark);
+  }
 }
 
 }  // namespace
@@ -138,7 +139,11 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
 
 std::string CanonicalValue(const SettingsModel& model, const Definition& def,
                            const CloneImage& image, int index) {
-  const std::string value = FieldValue(model, def, image, index);
+  return CanonicalValue(model, def, image, index, FieldValue(model, def, image, index));
+}
+
+std::string CanonicalValue(const SettingsModel& model, const Definition& def,
+                           const CloneImage& image, int index, std::string value) {
   const std::string_view trimmed = LeftTrimmed(value);
   if (trimmed.size() == value.size() || trimmed.empty()) return value;
   // Entering the shorter text must leave the bytes as they are.

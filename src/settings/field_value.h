@@ -57,5 +57,8 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
 // they belong to the value (a name typed with leading blanks).
 std::string CanonicalValue(const SettingsModel& model, const Definition& def,
                            const CloneImage& image, int index);
+// The same for the value FieldValue gives.
+std::string CanonicalValue(const SettingsModel& model, const Definition& def,
+                           const CloneImage& image, int index, std::string value);
 
 }  // namespace lmr

@@ -1,5 +1,7 @@
 #include "settings/settings_batch.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +72,9 @@ int WriteOutput(const Definition& def, const std::string& text, const std::strin
     const int r = WriteFileAtomically(out, text);
     return r == 0 ? 0 : Fail(ErrorLine(def, out, r));
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+  // Straight to the descriptor: the commands write nothing else there, and
+  // the stream's buffer and code would only be first-touched for it.
+  if (WriteAllTo(STDOUT_FILENO, text, -1) != kErrNone) {
     if (errno != EPIPE) std::perror("lmrconfig: standard output");
     return 2;
   }
@@ -126,7 +130,8 @@ int RunDiff(const Definition& def, const SettingsFiles& files, const std::string
   const Comparison c = CompareImages(model, def, files.reserve_mode, image_a, image_b);
   std::string out;
   for (const FieldDifference& d : c.fields) {
-    out += d.key + ": " + Cp437ToUtf8Escaped(d.a) + " -> " + Cp437ToUtf8Escaped(d.b) + "\n";
+    out.append(d.key).append(": ").append(Cp437ToUtf8Escaped(d.a));
+    out.append(" -> ").append(Cp437ToUtf8Escaped(d.b)).append("\n");
   }
   if (c.unshown_bytes > 0) {
     out += std::to_string(c.unshown_bytes) +

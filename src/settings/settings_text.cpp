@@ -148,11 +148,10 @@ class FieldLines {
 
   LineText& text() { return text_; }
 
-  // Takes the line with the key and value (code page 437) at those places
-  // of text() as its field's, or refuses it.
-  void Take(int number, uint32_t key_at, size_t key_size, uint32_t value_at, size_t value_size,
-            std::vector<Refusal>& refused) {
-    const std::string_view key = text_.View(key_at, key_size);
+  // Takes the line as its field's, or refuses it: the key and the value
+  // (code page 437) as given, which are at key_at and value_at of text().
+  void Take(int number, std::string_view key, uint32_t key_at, std::string_view value,
+            uint32_t value_at, std::vector<Refusal>& refused) {
     // Lines mostly follow the export's order: the field after the last one
     // found is tried before the index. Keys are unique, so a match is the one.
     const int index = next_ < model_.fields.size() && model_.KeyIs(static_cast<int>(next_), key)
@@ -161,9 +160,9 @@ class FieldLines {
     if (index >= 0) next_ = static_cast<size_t>(index) + 1;
     if (index >= 0 && Offered(model_.fields[index], reserve_mode_) && by_field_[index] < 0) {
       by_field_[index] = static_cast<int>(lines_.size());
-      lines_.push_back({number, key_at, value_at, static_cast<uint32_t>(value_size)});
+      lines_.push_back({number, key_at, value_at, static_cast<uint32_t>(value.size())});
     } else {
-      Refuse(number, key, index, text_.View(value_at, value_size), refused);
+      Refuse(number, key, index, value, refused);
     }
   }
 
@@ -401,8 +400,7 @@ std::vector<Refusal> ApplySettings(const SettingsModel& model, const Definition&
   LineText& text = taken.text();
   for (const SettingLine& line : lines) {
     const uint32_t key_at = text.Add(line.key);
-    taken.Take(line.line, key_at, line.key.size(), text.Add(line.value), line.value.size(),
-               refused);
+    taken.Take(line.line, line.key, key_at, line.value, text.Add(line.value), refused);
   }
   ApplyLines(model, def, taken, image, refused, notes);
   return refused;
@@ -417,8 +415,8 @@ std::vector<Refusal> ImportSettings(const SettingsModel& model, const Definition
   LineText& to = taken.text();
   ReadLines(text, refused,
             [&](int number, std::string_view key, std::string_view value, bool converted) {
-              taken.Take(number, to.At(key), key.size(), converted ? to.Add(value) : to.At(value),
-                         value.size(), refused);
+              taken.Take(number, key, to.At(key), value, converted ? to.Add(value) : to.At(value),
+                         refused);
             });
   ApplyLines(model, def, taken, image, refused, notes);
   return refused;
@@ -458,9 +456,11 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
   for (size_t i = 0; i < model.fields.size(); ++i) {
     if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
-    if (FieldValue(model, def, a, index) == FieldValue(model, def, b, index)) continue;
-    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index),
-                        CanonicalValue(model, def, b, index)});
+    std::string shown_a = FieldValue(model, def, a, index);
+    std::string shown_b = FieldValue(model, def, b, index);
+    if (shown_a == shown_b) continue;
+    c.fields.push_back({model.Key(index), CanonicalValue(model, def, a, index, std::move(shown_a)),
+                        CanonicalValue(model, def, b, index, std::move(shown_b))});
     MarkReach(def, model.fields[i], explained, bits);
     listed[i] = true;
   }

@@ -6,14 +6,19 @@
 namespace lmr {
 int LoadDefaultImage(CloneImage& image, const Definition& def, const Settings& settings,
                      const StatusSink& announce, std::string* path) {
-  auto load = [&](const std::string& name) {
-    if (path != nullptr) *path = name;
-    return LoadCloneFile(image, name, def.model_code, def.model_version, def.radio_type, announce);
-  };
-  int r = load(settings.image_name);
+  if (path != nullptr) *path = settings.image_name;
+  int r = LoadCloneFile(image, settings.image_name, def.model_code, def.model_version,
+                        def.radio_type, announce);
   // Only a name that is not there is looked for among the data files.
   if (r == kErrFileNotFound && !settings.image_name.empty() && settings.image_name[0] != '/') {
-    r = load(FindDataFile(settings.program_dir, settings.image_name));
+    File file;
+    std::string found;
+    r = OpenDataFile(settings.program_dir, settings.image_name, kCloneFileCap, file, found);
+    if (path != nullptr) *path = found;
+    if (r == kErrNone) {
+      r = LoadOpenCloneFile(image, file, def.model_code, def.model_version, def.radio_type,
+                            announce);
+    }
   }
   return r;
 }

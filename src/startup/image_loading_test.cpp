@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -97,6 +99,30 @@ TEST_F(StartImage, NoDefaultImageAnywhereLeavesTheError) {
   Load();
   EXPECT_EQ(error, kErrFileNotFound);
   EXPECT_EQ(settings.current_file, "NONAME.CLN");
+}
+
+// The name a failure is reported with is the one last tried: the program's
+// data file, beside it or installed, as far as one opens.
+TEST_F(StartImage, DefaultImageNamesTheFileItTriedLast) {
+  const std::string beside = settings.program_dir + "lmrconfig.INI";
+  const std::string installed = settings.program_dir + "../share/lmrconfig/lmrconfig.INI";
+  fs::create_directories(root / "share" / "lmrconfig");
+  std::string path;
+  EXPECT_EQ(LoadDefaultImage(image, def, settings, {}, &path), kErrFileNotFound);
+  EXPECT_EQ(path, beside);
+  WriteImage(installed, "INSTD");
+  EXPECT_EQ(LoadDefaultImage(image, def, settings, {}, &path), 0);
+  EXPECT_EQ(path, installed);
+  EXPECT_EQ(Tag(5), "INSTD");
+  // An invalid file beside the program is reported, not passed over.
+  std::ofstream(beside) << "garbage\r\n";
+  std::vector<std::string> said;
+  EXPECT_EQ(LoadDefaultImage(
+                image, def, settings, [&said](std::string_view s) { said.emplace_back(s); }, &path),
+            kErrCloneFileInvalid);
+  EXPECT_EQ(path, beside);
+  EXPECT_EQ(said, std::vector<std::string>{"Loading ..."});
+  EXPECT_EQ(Tag(5), "INSTD");
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ int ExecFleetProgram(const std::string& program_path, int argc, char** argv) {
 
 int RunBatch(const CommandLine& cl, Settings& s, FleetRunner fleet) {
   if (cl.batch == BatchCommand::FleetStatus) return fleet(cl, s, nullptr);
+  if (cl.batch != BatchCommand::Fleet) KeepFreedMemory();
   Definition def;
   if (int status = ReadDefinition(s, cl.batch, def); status >= 0) return status;
   if (int status = RunSettingsBatch(cl, s, def); status >= 0) return status;
