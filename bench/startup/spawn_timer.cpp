@@ -1,7 +1,9 @@
 // Times whole processes in pairs, a reference and a command: each command
 // line runs RUNS times, all taking turns so that the machine's load falls on
 // all alike, with standard output on /dev/null. Prints each command's median
-// wall time against its reference's; exits 1 when a ratio is over LIMIT.
+// wall time against its reference's, as the time beyond it and as a ratio
+// (the reference's own time swings from run to run on a virtual machine);
+// exits 1 when a ratio is over LIMIT.
 //   spawn_timer RUNS LIMIT 'NAME|PROGRAM ARG...' 'NAME|PROGRAM ARG...' ...
 #include <fcntl.h>
 #include <spawn.h>
@@ -78,14 +80,15 @@ int main(int argc, char** argv) {
     std::sort(c.times.begin(), c.times.end());
     medians.push_back(c.times[c.times.size() / 2]);
   }
-  std::printf("%-24s %10s %10s %7s  (median of %d runs)\n", "command", "us", "floor us", "ratio",
-              runs);
+  std::printf("%-24s %10s %10s %8s %7s  (median of %d runs)\n", "command", "us", "floor us",
+              "gap us", "ratio", runs);
   int over = 0;
   for (size_t i = 0; i + 1 < commands.size(); i += 2) {
     const double ratio = medians[i + 1] / medians[i];
     over += ratio > limit;
-    std::printf("%-24s %10.0f %10.0f %7.2f%s\n", commands[i + 1].name.c_str(), medians[i + 1],
-                medians[i], ratio, ratio > limit ? "  over the limit" : "");
+    std::printf("%-24s %10.0f %10.0f %8.0f %7.2f%s\n", commands[i + 1].name.c_str(), medians[i + 1],
+                medians[i], medians[i + 1] - medians[i], ratio,
+                ratio > limit ? "  over the limit" : "");
   }
   return over > 0 ? 1 : 0;
 }
