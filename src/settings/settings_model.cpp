@@ -538,11 +538,8 @@ SettingsModel BuildSettingsModel(const Definition& def) {
   const Menu& menu = def.menus[3];
   const int offered = static_cast<int>(menu.items.size()) -
                       (HidesLastServiceItem(def, /*reserve_mode=*/false) ? 1 : 0);
-  // Each title as the menu names it; repeats are numbered ("-2").
-  std::array<TextSpan, kScreenCount> named;
   ScreenScratch scratch;
-  for (size_t n = 0; n < offered_screens.size(); ++n) {
-    const OfferedScreen& s = offered_screens[n];
+  for (const OfferedScreen& s : offered_screens) {
     const size_t at = model.text.size();
     if (s.item >= 1 && s.item <= static_cast<int>(menu.items.size())) {
       const std::string_view label = menu.items[s.item - 1].label;
@@ -552,22 +549,19 @@ SettingsModel BuildSettingsModel(const Definition& def) {
       model.text += "screen-";
       AppendDecimal(model.text, ScreenOf(s.code));
     }
-    named[n] = TailOf(model.text, at);
-    const auto repeats = std::count_if(named.begin(), named.begin() + n, [&](TextSpan t) {
-      return model.TextOf(t) == model.TextOf(named[n]);
-    });
-    // A number that would give another screen's title ("a-2" named so by
-    // the menu) is passed over.
+    // Each title as the menu names it; one another screen has already gets
+    // the first number that makes it new ("-2", "-3" ...).
     const size_t named_end = model.text.size();
-    for (int number = static_cast<int>(repeats) + 1;; ++number) {
+    for (int number = 1;; ++number) {
       model.text.resize(named_end);
       if (number > 1) {
         model.text += '-';
         AppendDecimal(model.text, number);
       }
       const std::string_view title = model.TextOf(TailOf(model.text, at));
-      if (std::none_of(model.screens.begin(), model.screens.end(),
-                       [&](const SettingsScreen& s) { return model.TextOf(s.title) == title; })) {
+      if (std::none_of(
+              model.screens.begin(), model.screens.end(),
+              [&](const SettingsScreen& other) { return model.TextOf(other.title) == title; })) {
         break;
       }
     }
