@@ -473,38 +473,6 @@ int SuffixIndex(const SettingsModel& model, size_t first, size_t end, std::strin
   return -1;
 }
 
-template <typename Word>
-Word WordAt(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Whether the size bytes at a and b agree. Key parts are short: two words
-// that may overlap cover up to 16 bytes without a call.
-inline bool SameBytes(const char* a, const char* b, size_t size) {
-  if (size >= 8) {
-    for (; size > 16; size -= 8, a += 8, b += 8) {
-      if (WordAt<uint64_t>(a) != WordAt<uint64_t>(b)) return false;
-    }
-    return WordAt<uint64_t>(a) == WordAt<uint64_t>(b) &&
-           WordAt<uint64_t>(a + size - 8) == WordAt<uint64_t>(b + size - 8);
-  }
-  if (size >= 4) {
-    return WordAt<uint32_t>(a) == WordAt<uint32_t>(b) &&
-           WordAt<uint32_t>(a + size - 4) == WordAt<uint32_t>(b + size - 4);
-  }
-  for (size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// Whether text begins with part.
-inline bool StartsWith(const char* text, std::string_view part) {
-  return SameBytes(text, part.data(), part.size());
-}
-
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
@@ -558,15 +526,6 @@ std::string SettingsModel::Key(int index) const {
   std::string key;
   AppendKey(index, key);
   return key;
-}
-
-bool SettingsModel::KeyIs(int index, std::string_view key) const {
-  if (!renamed.empty() && !renamed[index].empty()) return renamed[index] == key;
-  const SettingField& f = fields[index];
-  const std::string_view prefix = TextOf(runs[f.run].prefix);
-  const std::string_view suffix = TextOf(suffixes[f.suffix]);
-  return key.size() == prefix.size() + suffix.size() && StartsWith(key.data(), prefix) &&
-         StartsWith(key.data() + prefix.size(), suffix);
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {
