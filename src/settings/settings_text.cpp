@@ -234,8 +234,9 @@ class FieldLines {
   };
 
   // Refuses the line with the key of model.fields[index] (-1: none).
-  void Refuse(int number, std::string_view key, int index, std::string_view value,
-              std::vector<Refusal>& refused) const {
+  [[gnu::cold, gnu::noinline]] void Refuse(int number, std::string_view key, int index,
+                                           std::string_view value,
+                                           std::vector<Refusal>& refused) const {
     std::string why =
         index >= 0 && by_field_[index] >= 0
             ? "the key is set on line " + std::to_string(lines_[by_field_[index]].line) + " already"
@@ -257,8 +258,8 @@ class FieldLines {
 template <typename Take>
 void ReadLines(std::string_view text, std::vector<Refusal>& refused, Take take) {
   int number = 0;
-  std::string_view rest = StripBom(text);
-  for (std::string_view raw; NextLine(rest, raw);) {
+  LineReader lines(StripBom(text));
+  for (std::string_view raw; lines.Next(raw);) {
     ++number;
     const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line[0] == '#') continue;
