@@ -227,7 +227,7 @@ void ParseDefinition(std::string_view text, std::string_view file_name, bool ric
   ReadRecords<ImageField>(r, "ImageField ", "", kImageField,
                           std::span(def.field_table.fields).subspan(1));
   for (int k = 1; k <= kMessageCount; ++k) {
-    def.messages[k] = ReadFixed(r, kMessageWidth, ItemName({"ErrorMessage ", k}, {}));
+    def.messages[k] = ReadString(r, ItemName({"ErrorMessage ", k}, {}));
   }
 }
 
