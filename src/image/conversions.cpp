@@ -139,17 +139,23 @@ std::string HexToBytes(std::string_view text) {
   return out;
 }
 
-void HexToBytesInto(std::string_view text, uint8_t* out) {
+size_t PlainHexToBytesInto(std::string_view text, uint8_t* out) {
+  const size_t count = text.size() / 2;
   const char* hex = text.data();
-  size_t n = text.size() / 2;
-  // Plain digits a byte at a time, until a blank or another character.
-  for (; n > 0; --n, hex += 2) {
+  size_t n = 0;
+  for (; n < count; ++n, hex += 2) {
     const int hi = kHexValue[static_cast<unsigned char>(hex[0])];
     const int lo = kHexValue[static_cast<unsigned char>(hex[1])];
     if ((hi | lo) < 0) break;
-    *out++ = static_cast<uint8_t>(hi << 4 | lo);
+    out[n] = static_cast<uint8_t>(hi << 4 | lo);
   }
-  for (; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
+  return n;
+}
+
+void HexToBytesInto(std::string_view text, uint8_t* out) {
+  // Plain digits a byte at a time, until a blank or another character.
+  const size_t n = PlainHexToBytesInto(text, out);
+  for (size_t i = n; i < text.size() / 2; ++i) out[i] = HexByte(text[2 * i], text[2 * i + 1]);
 }
 
 char* LayFixed(char* out, int64_t value, int decimals) {

@@ -51,6 +51,9 @@ char* BytesToHexInto(std::string_view bytes, char* out);
 std::string HexToBytes(std::string_view text);
 // The same text.size() / 2 bytes written to out.
 void HexToBytesInto(std::string_view text, uint8_t* out);
+// The same while the digits are plain, up to the first blank or other
+// character; returns the number of bytes written.
+size_t PlainHexToBytesInto(std::string_view text, uint8_t* out);
 // A non-negative value in units of 10^-decimals laid out as printf's
 // "%3d.%0Nd" (whole part blank-padded to three columns); returns the end of
 // what it wrote from out on (at most 20 + decimals characters).
