@@ -31,6 +31,12 @@ TEST(Install, InstalledProgramFindsItsDataFiles) {
             0);
   EXPECT_NE(out.find("LMR-24 Channels"), std::string::npos) << out.substr(0, 400);
 
+  // Started by a relative link of another name, it still finds them beside
+  // the executable and by its own name.
+  fs::create_symlink(prefix.path + "/bin/lmrconfig", elsewhere.path + "/lmr");
+  EXPECT_EQ(RunCommand("cd " + ShellQuote(elsewhere.path) + " && ./lmr --sheet", &out), 0);
+  EXPECT_NE(out.find("LMR-24 Channels"), std::string::npos) << out.substr(0, 400);
+
   // A fleet job runs in the fleet program, on the front's definition: the
   // manifest's column is checked against its keys.
   std::ofstream(elsewhere.path + "/fleet.csv") << "unit,no-such-key\nA-01,1\n";

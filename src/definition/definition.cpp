@@ -39,17 +39,39 @@ struct IntegerField {
 template <class Record>
 using IntegerFields = std::span<const IntegerField<Record>>;
 
+// An integer item in any form but the plain one, or a count below 1: read,
+// or reported, by the general readers.
+template <class Record>
+[[gnu::noinline, gnu::cold]] int16_t ReadOtherInteger(ItemReader& r, const ItemName::Part& record,
+                                                      const ItemName::Part& suffix,
+                                                      const IntegerField<Record>& f) {
+  const ItemName what(record, " ", f.name, suffix);
+  return f.count ? ReadCount(r, what) : ReadInteger(r, what);
+}
+
 // Reads the integers of one record; faults name them "<record> <field><suffix>".
 template <class Record>
-void ReadIntegers(ItemReader& r, ItemName::Part record, ItemName::Part suffix,
-                  std::type_identity_t<IntegerFields<Record>> fields, Record& into) {
+[[gnu::always_inline]] inline void ReadIntegers(ItemReader& r, const ItemName::Part& record,
+                                                const ItemName::Part& suffix,
+                                                std::type_identity_t<IntegerFields<Record>> fields,
+                                                Record& into) {
   for (const IntegerField<Record>& f : fields) {
     int16_t& target = into.*f.member;
     const size_t at = r.pos;
     if (ReadPlainInteger(r, target) && (!f.count || target >= 1)) continue;
     r.pos = at;
-    const ItemName what(record, " ", f.name, suffix);
-    target = f.count ? ReadCount(r, what) : ReadInteger(r, what);
+    target = ReadOtherInteger(r, record, suffix, f);
+  }
+}
+
+// Reads records one after another, numbered from 1 after name in faults.
+template <class Record>
+[[gnu::noinline]] void ReadRecords(ItemReader& r, std::string_view name,
+                                   const ItemName::Part& suffix,
+                                   std::type_identity_t<IntegerFields<Record>> fields,
+                                   std::span<Record> records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    ReadIntegers(r, {name, static_cast<int>(i) + 1}, suffix, fields, records[i]);
   }
 }
 
@@ -133,20 +155,13 @@ void ReadScreen(ItemReader& r, int s, bool rich_display, Screen& screen) {
   ReadIntegers(r, "ScreenHeader", of, kScreenView, h);
   screen.lines.reserve(static_cast<size_t>(h.line_count));
   for (int i = 1; i <= h.line_count; ++i) {
-    std::string line = ReadString(r, ItemName({"ScreenLine ", i}, of));
-    if (!rich_display) MapBoxes(line);
-    screen.lines.push_back(std::move(line));
+    screen.lines.emplace_back(ReadString(r, ItemName({"ScreenLine ", i}, of)));
+    if (!rich_display) MapBoxes(screen.lines.back());
   }
   screen.fields.resize(static_cast<size_t>(h.field_count));
-  for (int i = 1; i <= h.field_count; ++i) {
-    ScreenField& f = screen.fields[i - 1];
-    ReadIntegers(r, {"ScreenField ", i}, of, kScreenField, f);
-  }
+  ReadRecords<ScreenField>(r, "ScreenField ", of, kScreenField, screen.fields);
   screen.pages.resize(static_cast<size_t>(h.page_count));
-  for (int i = 1; i <= h.page_count; ++i) {
-    PrintPage& p = screen.pages[i - 1];
-    ReadIntegers(r, {"PrintPage ", i}, of, kPrintPage, p);
-  }
+  ReadRecords<PrintPage>(r, "PrintPage ", of, kPrintPage, screen.pages);
 }
 
 // FieldCount rows by LineCount columns of its screen, row after row.
@@ -209,11 +224,10 @@ void ParseDefinition(std::string_view text, std::string_view file_name, bool ric
     def.sheet_lines[k] = ReadString(r, ItemName({"SheetLine ", k}, {}));
     if (!rich_display) MapBoxes(def.sheet_lines[k]);
   }
-  for (int k = 1; k <= kFieldKinds; ++k) {
-    ReadIntegers(r, {"ImageField ", k}, "", kImageField, def.field_table.fields[k]);
-  }
+  ReadRecords<ImageField>(r, "ImageField ", "", kImageField,
+                          std::span(def.field_table.fields).subspan(1));
   for (int k = 1; k <= kMessageCount; ++k) {
-    def.messages[k] = ReadFixed(r, kMessageWidth, ItemName({"ErrorMessage ", k}, {}));
+    def.messages[k] = ReadString(r, ItemName({"ErrorMessage ", k}, {}));
   }
 }
 

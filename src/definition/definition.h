@@ -3,7 +3,9 @@
 // table is indexed by its own 1-based number; element 0 is unused.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -83,6 +85,26 @@ constexpr int kSheetLineCount = 36;
 constexpr int kMessageCount = 78;
 constexpr int kMessageWidth = 24;
 
+// A text of exactly N characters held in place: a shorter one is filled
+// with blanks, a longer one cut. It reads as a string_view.
+template <size_t N>
+class FixedText {
+ public:
+  FixedText() { chars_.fill(' '); }
+  FixedText& operator=(std::string_view text) {
+    const size_t n = std::min(text.size(), N);
+    std::copy_n(text.begin(), n, chars_.begin());
+    std::fill(chars_.begin() + static_cast<std::ptrdiff_t>(n), chars_.end(), ' ');
+    return *this;
+  }
+  operator std::string_view() const { return {chars_.data(), N}; }
+
+ private:
+  std::array<char, N> chars_;
+};
+
+using MessageTable = std::array<FixedText<kMessageWidth>, kMessageCount + 1>;
+
 struct Definition {
   std::string model_code;
   std::string model_version;
@@ -94,7 +116,7 @@ struct Definition {
   FieldTable field_table;
   std::array<std::string, kMenuCount + 1> key_maps;
   std::array<std::string, kSheetLineCount + 1> sheet_lines;
-  std::array<std::string, kMessageCount + 1> messages;  // 24 characters each
+  MessageTable messages;
 };
 
 // A fault of a readable file; what() is the whole report line,

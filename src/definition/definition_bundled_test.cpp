@@ -48,7 +48,7 @@ TEST(BundledFiles, DefinitionLoadsWithItsIdentity) {
   ASSERT_GE(def.banner.size(), 2u);
   EXPECT_TRUE(def.banner.back().empty());
   for (int m = 1; m <= kMessageCount; ++m) {
-    EXPECT_EQ(def.messages[m].size(), 24u);
+    EXPECT_EQ(std::string_view(def.messages[m]).size(), 24u);
     EXPECT_FALSE(TrimRight(def.messages[m]).empty()) << "message " << m;
   }
 }
@@ -254,8 +254,8 @@ TEST(BundledDefinition, ErrorMessagesNameTheirConditions) {
       {78, "Clone file invalid"},
   };
   for (auto [code, words] : cases) {
-    EXPECT_NE(def.messages[code].find(words), std::string::npos)
-        << code << ": " << def.messages[code];
+    const std::string_view message = def.messages[code];
+    EXPECT_NE(message.find(words), std::string::npos) << code << ": " << message;
   }
   std::set<std::string> distinct(def.messages.begin() + 1, def.messages.end());
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kMessageCount));

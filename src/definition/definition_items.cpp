@@ -184,10 +184,7 @@ int16_t ReadIndex(ItemReader& r, const ItemName& what, int lo, int hi) {
   return value;
 }
 
-namespace {
-
-// A string item as it stands in the text.
-std::string_view ReadStringView(ItemReader& r, const ItemName& what) {
+std::string_view ReadString(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
   std::string_view value;
   if (r.text[r.pos] == '"') {
@@ -209,16 +206,10 @@ std::string_view ReadStringView(ItemReader& r, const ItemName& what) {
   return value;
 }
 
-}  // namespace
-
-std::string ReadString(ItemReader& r, const ItemName& what) {
-  return std::string(ReadStringView(r, what));
-}
-
 std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
-  const std::string_view value = ReadStringView(r, what);
-  std::string fixed(static_cast<size_t>(width), ' ');
-  value.substr(0, fixed.size()).copy(fixed.data(), fixed.size());
+  const size_t w = static_cast<size_t>(width);
+  std::string fixed(ReadString(r, what).substr(0, w));
+  if (fixed.size() < w) fixed.append(w - fixed.size(), ' ');
   return fixed;
 }
 

@@ -80,9 +80,11 @@ int16_t ReadInteger(ItemReader& reader, const ItemName& what);
 int16_t ReadCount(ItemReader& reader, const ItemName& what);
 // An integer from lo to hi: an index into another table of the file.
 int16_t ReadIndex(ItemReader& reader, const ItemName& what, int lo, int hi);
-// Unquoted strings lose their trailing blanks: fixed-width items are padded
-// anyway, and texts that need blanks at the end are written quoted.
-std::string ReadString(ItemReader& reader, const ItemName& what);
+// A string item as it stands in the reader's text. Unquoted strings lose
+// their trailing blanks: fixed-width items are padded anyway, and texts that
+// need blanks at the end are written quoted.
+std::string_view ReadString(ItemReader& reader, const ItemName& what);
+// The same cut or padded with blanks to width.
 std::string ReadFixed(ItemReader& reader, int width, const ItemName& what);
 std::string ReadLineItem(ItemReader& reader, const ItemName& what);
 

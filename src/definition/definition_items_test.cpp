@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> ReadStrings(std::string_view text, int n) {
   ItemReader r{text, "t.OVL"};
   std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.push_back(ReadString(r, "X"));
+  for (int i = 0; i < n; ++i) out.emplace_back(ReadString(r, "X"));
   return out;
 }
 

@@ -120,8 +120,8 @@ void ExpectReadsFixture(const Definition& def) {
   EXPECT_EQ(def.field_table.fields[170].address, 170);
   EXPECT_EQ(def.field_table.fields[170].bit_b, 7);
   EXPECT_EQ(def.field_table.fields[170].bit_c, 2);
-  EXPECT_EQ(def.messages[1], "Message 1               ");
-  EXPECT_EQ(def.messages[78], "Message 78              ");
+  EXPECT_EQ(std::string_view(def.messages[1]), "Message 1               ");
+  EXPECT_EQ(std::string_view(def.messages[78]), "Message 78              ");
 }
 
 TEST(ParseDefinition, ReadsEveryRecordInOrder) {
@@ -161,11 +161,22 @@ TEST(ParseDefinition, PlainDisplayMapsScreenAndSheetLinesOnly) {
   EXPECT_EQ(plain.screens[1].lines[0], "+-++||\xC4\xDA");
   EXPECT_EQ(plain.sheet_lines[2], "+-++||\xC4\xDA");
   EXPECT_EQ(plain.menus[1].items[0].label, frame + "     ");
-  EXPECT_EQ(plain.messages[1].substr(0, frame.size()), frame);
+  EXPECT_EQ(std::string_view(plain.messages[1]).substr(0, frame.size()), frame);
 
   Definition rich = ParseDefinition(text, "t.OVL", true);
   EXPECT_EQ(rich.screens[1].lines[0], frame);
   EXPECT_EQ(rich.sheet_lines[2], frame);
+}
+
+TEST(FixedText, HoldsItsWidthExactly) {
+  FixedText<4> text;
+  EXPECT_EQ(std::string_view(text), "    ");
+  text = "ab";
+  EXPECT_EQ(std::string_view(text), "ab  ");
+  text = "abcdef";
+  EXPECT_EQ(std::string_view(text), "abcd");
+  text = "";
+  EXPECT_EQ(std::string_view(text), "    ");
 }
 
 TEST(MapBoxCharacters, MapsTheFifteenFrameCharacters) {

@@ -25,6 +25,17 @@ bool TypeLetterAccepted(std::string_view line, char radio_type) {
 
 // Applies one data line to the image; false when the line is malformed.
 bool TakeDataLine(CloneImage& image, std::string_view line) {
+  // The common line, plain digits for the address, the count and a whole
+  // line of bytes, reads in one go.
+  uint8_t whole[2 + 1 + kLineBytes];
+  if (line.size() == 2 * sizeof whole && PlainHexToBytesInto(line, whole) == sizeof whole &&
+      whole[2] == kLineBytes) {
+    const int address = whole[0] << 8 | whole[1];
+    if (!IsLineAddress(address)) return false;
+    WriteBytes(image, address,
+               std::string_view(reinterpret_cast<const char*>(whole + 3), kLineBytes));
+    return true;
+  }
   const int address = static_cast<int>(HexValueUnsigned(Field(line, 0, 4)));
   const uint32_t count = HexValueUnsigned(Field(line, 4, 2));  // two digits: at most 255
   const std::string_view hex = Field(line, 6);

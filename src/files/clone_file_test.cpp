@@ -159,6 +159,7 @@ TEST_F(CloneFileTest, EveryFormatFaultGives78AndLeavesTheImage) {
       {"address past the image", with(2, "0400" + good[2].substr(4)), 'N'},
       {"count above the data", with(2, good[2].substr(0, 36)), 'N'},
       {"count below the data", with(2, "00000F" + good[2].substr(6)), 'N'},
+      {"blank in the address", with(3, "01 0" + good[3].substr(4)), 'N'},
   };
   for (const Case& c : cases) {
     Put(c.text);
@@ -221,6 +222,15 @@ TEST_F(CloneFileTest, PartialFileKeepsTheOtherBytes) {
   EXPECT_TRUE(ReadBytes(image, 0, 0x100) == ReadBytes(before, 0, 0x100));
   EXPECT_TRUE(ReadBytes(image, 0x104, 0x3F0 - 0x104) == ReadBytes(before, 0x104, 0x3F0 - 0x104));
   EXPECT_EQ(BytesToHex(ReadBytes(image, kMarkerAddress, 8)), kImageMarkerHex);
+}
+
+TEST_F(CloneFileTest, ABlankInADataByteIsLeftOut) {
+  const std::vector<std::string> good = SavedLines(PatternImage(5));
+  // A whole line of 16 bytes, its first byte written "A ".
+  Put(good[0] + "\r\n010010A " + std::string(30, '7') + "\r\n" + good.back() + "\r\n");
+  CloneImage image = PatternImage(42);
+  ASSERT_EQ(Load(image), 0);
+  EXPECT_EQ(BytesToHex(ReadBytes(image, 0x100, 16)), "0A" + std::string(30, '7'));
 }
 
 TEST_F(CloneFileTest, BytesPastTheImageEndAreDropped) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace lmr {
 namespace {
@@ -23,6 +24,13 @@ constexpr std::array<int8_t, 256> kHexValue = [] {
   }
   value[' '] = kHexBlank;
   return value;
+}();
+
+// Each byte's two digits.
+constexpr auto kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+  return pairs;
 }();
 
 int HexDigitValue(char c) {
@@ -126,9 +134,8 @@ void AppendHex(std::string& out, std::string_view bytes) {
 
 char* BytesToHexInto(std::string_view bytes, char* out) {
   for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    *out++ = kHexDigits[b >> 4];
-    *out++ = kHexDigits[b & 0x0F];
+    std::memcpy(out, kHexPairs[static_cast<unsigned char>(c)].data(), 2);
+    out += 2;
   }
   return out;
 }
@@ -139,17 +146,23 @@ std::string HexToBytes(std::string_view text) {
   return out;
 }
 
-void HexToBytesInto(std::string_view text, uint8_t* out) {
+size_t PlainHexToBytesInto(std::string_view text, uint8_t* out) {
+  const size_t count = text.size() / 2;
   const char* hex = text.data();
-  size_t n = text.size() / 2;
-  // Plain digits a byte at a time, until a blank or another character.
-  for (; n > 0; --n, hex += 2) {
+  size_t n = 0;
+  for (; n < count; ++n, hex += 2) {
     const int hi = kHexValue[static_cast<unsigned char>(hex[0])];
     const int lo = kHexValue[static_cast<unsigned char>(hex[1])];
     if ((hi | lo) < 0) break;
-    *out++ = static_cast<uint8_t>(hi << 4 | lo);
+    out[n] = static_cast<uint8_t>(hi << 4 | lo);
   }
-  for (; n > 0; --n, hex += 2) *out++ = HexByte(hex[0], hex[1]);
+  return n;
+}
+
+void HexToBytesInto(std::string_view text, uint8_t* out) {
+  // Plain digits a byte at a time, until a blank or another character.
+  const size_t n = PlainHexToBytesInto(text, out);
+  for (size_t i = n; i < text.size() / 2; ++i) out[i] = HexByte(text[2 * i], text[2 * i + 1]);
 }
 
 char* LayFixed(char* out, int64_t value, int decimals) {
@@ -197,13 +210,6 @@ bool AllCharsIn(std::string_view text, std::string_view set) {
 
 std::string Item(std::string_view list, int n, int width) {
   return std::string(ItemView(list, n, width));
-}
-
-std::string_view ItemView(std::string_view list, int n, int width) {
-  if (n < 1 || width <= 0) return {};
-  size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
-  if (start >= list.size()) return {};
-  return list.substr(start, static_cast<size_t>(width));
 }
 
 int FindItem(std::string_view list, std::string_view item) {

@@ -51,6 +51,9 @@ char* BytesToHexInto(std::string_view bytes, char* out);
 std::string HexToBytes(std::string_view text);
 // The same text.size() / 2 bytes written to out.
 void HexToBytesInto(std::string_view text, uint8_t* out);
+// The same while the digits are plain, up to the first blank or other
+// character; returns the number of bytes written.
+size_t PlainHexToBytesInto(std::string_view text, uint8_t* out);
 // A non-negative value in units of 10^-decimals laid out as printf's
 // "%3d.%0Nd" (whole part blank-padded to three columns); returns the end of
 // what it wrote from out on (at most 20 + decimals characters).
@@ -65,7 +68,12 @@ bool AllCharsIn(std::string_view text, std::string_view set);
 // Fixed-width lists.
 std::string Item(std::string_view list, int n, int width);
 // The same item in place in list.
-std::string_view ItemView(std::string_view list, int n, int width);
+inline std::string_view ItemView(std::string_view list, int n, int width) {
+  if (n < 1 || width <= 0) return {};
+  const size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
+  if (start >= list.size()) return {};
+  return list.substr(start, static_cast<size_t>(width));
+}
 int FindItem(std::string_view list, std::string_view item);
 int ItemIndex(std::string_view list, std::string_view item);
 int FindItemTrimmed(std::string_view list, std::string_view item);

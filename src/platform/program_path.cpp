@@ -1,5 +1,6 @@
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +24,12 @@ std::string RealPath(const std::string& path) {
 }  // namespace
 
 std::string OwnProgramPath(const char* argv0) {
+  // The name the program was started by, resolved, names the executable
+  // unless it has since gone: /proc's link costs twice as much to read.
+  if (const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN))) {
+    std::string real = RealPath(started);
+    if (!real.empty()) return real;
+  }
   // Room for a usual path first, then more up to PATH_MAX.
   std::string link(128, '\0');
   for (;;) {

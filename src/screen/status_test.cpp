@@ -28,7 +28,7 @@ struct StatusFixture : ::testing::Test {
 
   MemoryConsole console{80, 25};
   Ui ui;
-  std::array<std::string, kMessageCount + 1> messages;
+  MessageTable messages;
 };
 
 TEST_F(StatusFixture, FirstTextBecomesTheTitle) {

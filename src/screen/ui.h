@@ -43,7 +43,7 @@ struct Ui {
   std::vector<std::string> overflow;
   uint8_t overflow_attr = 0x07;
   std::string pending_key;  // a key read but not yet used; WaitKey gives it first
-  const std::array<std::string, kMessageCount + 1>* messages = nullptr;
+  const MessageTable* messages = nullptr;
   std::string menu_path = "61";  // MenuPath
   InvertRun inverted;            // the run InvertCells remembers
   bool overtype_mode = false;    // OvertypeMode
