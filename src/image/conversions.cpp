@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace lmr {
 namespace {
@@ -23,6 +24,13 @@ constexpr std::array<int8_t, 256> kHexValue = [] {
   }
   value[' '] = kHexBlank;
   return value;
+}();
+
+// Each byte's two digits.
+constexpr auto kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+  return pairs;
 }();
 
 int HexDigitValue(char c) {
@@ -126,9 +134,8 @@ void AppendHex(std::string& out, std::string_view bytes) {
 
 char* BytesToHexInto(std::string_view bytes, char* out) {
   for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    *out++ = kHexDigits[b >> 4];
-    *out++ = kHexDigits[b & 0x0F];
+    std::memcpy(out, kHexPairs[static_cast<unsigned char>(c)].data(), 2);
+    out += 2;
   }
   return out;
 }

@@ -107,6 +107,25 @@ TEST(ConversionsTest, HexValues) {
   }
 }
 
+// Every byte both ways: its two digits as printf writes them, read back in
+// either case, plainly or not.
+TEST(ConversionsTest, EveryByteAsDigits) {
+  for (int b = 0; b < 256; ++b) {
+    char expected[3];
+    std::snprintf(expected, sizeof expected, "%02X", b);
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(BytesToHex(byte), expected) << b;
+    std::snprintf(expected, sizeof expected, "%02x", b);
+    uint8_t read = 0;
+    EXPECT_EQ(PlainHexToBytesInto(expected, &read), 1u) << b;
+    EXPECT_EQ(read, b) << b;
+    EXPECT_EQ(HexToBytes(expected), byte) << b;
+  }
+  uint8_t bytes[3] = {};
+  EXPECT_EQ(PlainHexToBytesInto("12A 34", bytes), 1u) << "stops at a blank";
+  EXPECT_EQ(PlainHexToBytesInto("12345", bytes), 2u) << "an odd last digit is dropped";
+}
+
 TEST(ConversionsTest, CharacterClasses) {
   EXPECT_TRUE(IsBcdBytes("\x19\x99"));
   EXPECT_TRUE(IsBcdBytes(""));
