@@ -207,9 +207,9 @@ std::string_view ReadString(ItemReader& r, const ItemName& what) {
 }
 
 std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
-  const size_t w = static_cast<size_t>(width);
-  std::string fixed(ReadString(r, what).substr(0, w));
-  if (fixed.size() < w) fixed.append(w - fixed.size(), ' ');
+  const std::string_view value = ReadString(r, what);
+  std::string fixed(static_cast<size_t>(width), ' ');
+  value.substr(0, fixed.size()).copy(fixed.data(), fixed.size());
   return fixed;
 }
 
