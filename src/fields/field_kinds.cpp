@@ -242,8 +242,14 @@ void AppendShownBits(const ResolvedField& f, int record, BitList& bits) {
 }
 
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& f, int record) {
-  BitList bits;
-  AppendCoveredBits(f, record, bits);
+  BitList runs;
+  AppendCoveredBits(f, record, runs);
+  std::vector<std::pair<int, int>> bits;
+  for (const BitRun& run : runs) {
+    for (int a = run.address; a < run.address + run.bytes; ++a) {
+      for (int b = run.from; b <= run.to; ++b) bits.push_back({a, b});
+    }
+  }
   std::sort(bits.begin(), bits.end());
   bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
   return bits;

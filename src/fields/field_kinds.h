@@ -169,18 +169,26 @@ std::string_view ItemList(const FieldKind& kind, char radio_type);
 // radio type shows a list in another order than its codes).
 std::string_view ChoiceList(int kind, char radio_type);
 
+// Image bits as a rule names them: bits from..to of each of `bytes` bytes
+// from address.
+struct BitRun {
+  int address;
+  int bytes;
+  int from;
+  int to;
+};
+using BitList = std::vector<BitRun>;
+
 // The image bits, as (address, bit), that the rule of a resolved field reads
 // and writes; record is the field's line.
 std::vector<std::pair<int, int>> CoveredBits(const ResolvedField& field, int record);
 // The same bits appended to bits as the rule gives them: unsorted, perhaps
 // repeated (for a look at many fields with one buffer).
-void AppendCoveredBits(const ResolvedField& field, int record,
-                       std::vector<std::pair<int, int>>& bits);
+void AppendCoveredBits(const ResolvedField& field, int record, BitList& bits);
 // Those and the bits the field's shown text depends on beyond them (the
 // group digit a code shows as "*"), appended likewise: two images that
 // agree on them show the field alike.
-void AppendShownBits(const ResolvedField& field, int record,
-                     std::vector<std::pair<int, int>>& bits);
+void AppendShownBits(const ResolvedField& field, int record, BitList& bits);
 
 // The addresses of those bits, each once, in order.
 std::vector<int> CoveredAddresses(const ResolvedField& field, int record);

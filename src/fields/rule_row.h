@@ -44,8 +44,6 @@ struct FieldAt {
   std::string_view List() const;
 };
 
-using BitList = std::vector<std::pair<int, int>>;  // (address, bit)
-
 struct RuleRow {
   Rule rule = Rule::kNone;
   // Appends the shown text to out.
@@ -87,8 +85,16 @@ const RuleRow& RowOf(Rule rule);
 // Shared by the rows.
 Verdict Refused(std::string reason);
 Verdict Stored(CloneImage image, std::string note = "");
-// Adds every bit of count bytes from address; bits from..to of one byte.
-void CoverBytes(BitList& bits, int address, int count);
-void CoverRange(BitList& bits, int address, int from, int to);
+// Adds every bit of count bytes from address; bits from..to of one byte;
+// one bit.
+inline void CoverBytes(BitList& bits, int address, int count) {
+  if (count > 0) bits.push_back({address, count, 0, 7});
+}
+inline void CoverRange(BitList& bits, int address, int from, int to) {
+  if (to >= from) bits.push_back({address, 1, from, to});
+}
+inline void CoverBit(BitList& bits, int address, int bit) {
+  bits.push_back({address, 1, bit, bit});
+}
 
 }  // namespace lmr

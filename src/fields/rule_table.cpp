@@ -53,22 +53,6 @@ Verdict Stored(CloneImage image, std::string note) {
   return {true, std::move(image), std::move(note)};
 }
 
-void CoverBytes(BitList& bits, int address, int count) {
-  if (count <= 0) return;
-  size_t at = bits.size();
-  bits.resize(at + 8 * static_cast<size_t>(count));
-  for (int a = address; a < address + count; ++a) {
-    for (int b = 0; b <= 7; ++b) bits[at++] = {a, b};
-  }
-}
-
-void CoverRange(BitList& bits, int address, int from, int to) {
-  if (to < from) return;
-  size_t at = bits.size();
-  bits.resize(at + static_cast<size_t>(to - from + 1));
-  for (int b = from; b <= to; ++b) bits[at++] = {address, b};
-}
-
 FieldText FormatField(const FieldSource& source, int kind, int record, int width) {
   FieldText shown;
   shown.width = AppendFieldText(source, kind, record, width, shown.text);

@@ -117,7 +117,7 @@ Verdict ParseBitList(const FieldAt& at, std::string_view text) {
 }
 
 void CoverBitList(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
-  for (int b : {f.bit_a, f.bit_b, f.bit_c}) bits.push_back({f.address, b});
+  for (int b : {f.bit_a, f.bit_b, f.bit_c}) CoverBit(bits, f.address, b);
 }
 
 std::string_view BitListItems(const FieldKind& k, char radio_type) {
@@ -157,8 +157,8 @@ Verdict ParseTopBottom(const FieldAt& at, std::string_view text) {
 }
 
 void CoverTopBottom(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
-  bits.push_back({f.address - 1, kBurstBit});
-  bits.push_back({f.address, kBurstBit});
+  CoverBit(bits, f.address - 1, kBurstBit);
+  CoverBit(bits, f.address, kBurstBit);
 }
 
 void OnWithCallText(const FieldAt& at, std::string& out) {
@@ -176,8 +176,8 @@ Verdict ParseOnWithCall(const FieldAt& at, std::string_view text) {
 }
 
 void CoverOnWithCall(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
-  bits.push_back({f.address - 1, f.bit_b});
-  bits.push_back({f.address, f.bit_a});
+  CoverBit(bits, f.address - 1, f.bit_b);
+  CoverBit(bits, f.address, f.bit_a);
 }
 
 std::string_view OnWithCallItems(const FieldKind&, char radio_type) {
@@ -339,7 +339,7 @@ Verdict ParseBitRow(const FieldAt& at, std::string_view text) {
 }
 
 void CoverBitRow(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
-  for (int i = f.bit_a - 1; i <= f.bit_b - 1; ++i) bits.push_back({f.address + i / 8, 7 - i % 8});
+  for (int i = f.bit_a - 1; i <= f.bit_b - 1; ++i) CoverBit(bits, f.address + i / 8, 7 - i % 8);
 }
 
 std::string FlagFacts(const FieldKind& k, const ResolvedField&, char) {

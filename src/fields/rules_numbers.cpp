@@ -246,7 +246,7 @@ Verdict ParseCountOrNone(const FieldAt& at, std::string_view text) {
 
 void CoverCountOrNone(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
   CoverBytes(bits, f.address, 1);
-  bits.push_back({kNoPriorityChannel.address, kNoPriorityChannel.bit});
+  CoverBit(bits, kNoPriorityChannel.address, kNoPriorityChannel.bit);
 }
 
 std::string CountOrNoneFacts(const FieldKind& k, const ResolvedField& f, char type) {
@@ -283,8 +283,8 @@ Verdict ParseEntry(const FieldAt& at, std::string_view given) {
 
 void CoverEntry(const ResolvedField& f, const FieldKind&, int, BitList& bits) {
   CoverRange(bits, f.address, 0, 4);  // bit 5 is kept for other data
-  bits.push_back({f.address, f.bit_a});
-  bits.push_back({f.address, f.bit_b});
+  CoverBit(bits, f.address, f.bit_a);
+  CoverBit(bits, f.address, f.bit_b);
 }
 
 std::string EntryFacts(const FieldKind& k, const ResolvedField& f, char type) {

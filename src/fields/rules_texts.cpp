@@ -42,7 +42,7 @@ Verdict ParseText(const FieldAt& at, std::string_view text) {
 
 void CoverText(const ResolvedField& f, const FieldKind& k, int record, BitList& bits) {
   CoverBytes(bits, f.address, f.length);
-  if (k.flag) bits.push_back({k.flag->AddressFor(record), k.flag->bit});
+  if (k.flag) CoverBit(bits, k.flag->AddressFor(record), k.flag->bit);
 }
 
 std::string TextFacts(const FieldKind& k, const ResolvedField& f, char) {

@@ -212,13 +212,6 @@ std::string Item(std::string_view list, int n, int width) {
   return std::string(ItemView(list, n, width));
 }
 
-std::string_view ItemView(std::string_view list, int n, int width) {
-  if (n < 1 || width <= 0) return {};
-  size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
-  if (start >= list.size()) return {};
-  return list.substr(start, static_cast<size_t>(width));
-}
-
 int FindItem(std::string_view list, std::string_view item) {
   return FindItemWith(list, item, EqualIgnoringCase);
 }

@@ -68,7 +68,12 @@ bool AllCharsIn(std::string_view text, std::string_view set);
 // Fixed-width lists.
 std::string Item(std::string_view list, int n, int width);
 // The same item in place in list.
-std::string_view ItemView(std::string_view list, int n, int width);
+inline std::string_view ItemView(std::string_view list, int n, int width) {
+  if (n < 1 || width <= 0) return {};
+  const size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(width);
+  if (start >= list.size()) return {};
+  return list.substr(start, static_cast<size_t>(width));
+}
 int FindItem(std::string_view list, std::string_view item);
 int ItemIndex(std::string_view list, std::string_view item);
 int FindItemTrimmed(std::string_view list, std::string_view item);

@@ -28,30 +28,33 @@ std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::string_view line;
-  while (NextLine(text, line)) lines.push_back(line);
+  LineReader reader(text);
+  for (std::string_view line; reader.Next(line);) lines.push_back(line);
   return lines;
 }
 
-bool NextLine(std::string_view& rest, std::string_view& line) {
-  if (rest.empty()) return false;
+LineReader::LineReader(std::string_view text)
+    : rest_(text), has_cr_(!text.empty() && std::memchr(text.data(), '\r', text.size())) {}
+
+bool LineReader::Next(std::string_view& line) {
+  if (rest_.empty()) return false;
   // A line ends at its first CR or LF (a search for each, the second within
   // the line the first found).
-  const char* const text = rest.data();
-  const size_t size = rest.size();
+  const char* const text = rest_.data();
+  const size_t size = rest_.size();
   const void* lf = std::memchr(text, '\n', size);
   size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : size;
-  if (const void* cr = std::memchr(text, '\r', end)) {
+  if (const void* cr = has_cr_ ? std::memchr(text, '\r', end) : nullptr) {
     end = static_cast<size_t>(static_cast<const char*>(cr) - text);
   }
   line = std::string_view(text, end);
   if (end == size) {
-    rest = {};
+    rest_ = {};
     return true;
   }
   const bool crlf = text[end] == '\r' && end + 1 < size && text[end + 1] == '\n';
   const size_t next = end + (crlf ? 2 : 1);
-  rest = std::string_view(text + next, size - next);
+  rest_ = std::string_view(text + next, size - next);
   return true;
 }
 

@@ -26,8 +26,18 @@ std::string_view TrimBlanks(std::string_view text, std::string_view blanks);
 // The lines of text, without their ends: "\n", "\r\n" and a lone "\r" each
 // end a line. A last line without an end counts; an empty text has none.
 std::vector<std::string_view> SplitLines(std::string_view text);
-// The same one at a time: takes the first line and its end off rest and
-// gives the line; false, with rest empty, when no line is left.
-bool NextLine(std::string_view& rest, std::string_view& line);
+// The same lines one at a time.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text);
+  // Takes the next line and its end off what is left; false, with nothing
+  // left, when no line is.
+  bool Next(std::string_view& line);
+  std::string_view Rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+  bool has_cr_;  // else only LF ends a line, and one search finds each end
+};
 
 }  // namespace lmr

@@ -19,18 +19,19 @@ TEST(Text, LinesEndInLfCrLfOrALoneCr) {
       {"# h\rkey = X\rkey = Y\r", {"# h", "key = X", "key = Y"}},
       {"a\r\rb", {"a", "", "b"}},
       {"a\n\r\nb\r", {"a", "", "b"}},
+      {"a\nb\nc\rd", {"a", "b", "c", "d"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
     // One at a time, the same lines, and nothing left after the last.
-    std::string_view rest = c.text;
+    LineReader reader(c.text);
     std::string_view line;
     for (std::string_view expected : c.lines) {
-      ASSERT_TRUE(NextLine(rest, line)) << c.text;
+      ASSERT_TRUE(reader.Next(line)) << c.text;
       EXPECT_EQ(line, expected) << c.text;
     }
-    EXPECT_FALSE(NextLine(rest, line)) << c.text;
-    EXPECT_TRUE(rest.empty()) << c.text;
+    EXPECT_FALSE(reader.Next(line)) << c.text;
+    EXPECT_TRUE(reader.Rest().empty()) << c.text;
   }
 }
 

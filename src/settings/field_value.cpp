@@ -131,6 +131,7 @@ EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneI
   Verdict v = ParseField(SourceOf(def, image, f), FieldOf(def, f).field_kind, f.record, value);
   if (!v.accepted) return {false, false, std::move(v.reason), std::move(before)};
   // The same value spelt another way leaves the bytes as they are.
+  if (v.image.bytes == image.bytes) return {true, false, std::move(v.reason), std::move(before)};
   std::string after = FieldValue(model, def, v.image, index);
   if (after == before) return {true, false, std::move(v.reason), std::move(before)};
   image = std::move(v.image);

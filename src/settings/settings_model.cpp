@@ -22,16 +22,21 @@ constexpr bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-constexpr std::array<bool, 256> kWordChars = [] {
-  std::array<bool, 256> table{};
+// A key word's characters (letters, digits and "-") as a key holds them,
+// capitals lowered; 0 for every other byte.
+constexpr std::array<char, 256> kKeyChars = [] {
+  std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    table[c] = IsAsciiLetter(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '-';
+    const char ch = static_cast<char>(c);
+    if (IsAsciiLetter(ch) || IsDigit(ch) || ch == '-') {
+      table[c] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    }
   }
   return table;
 }();
 
-bool IsWordChar(char c) {
-  return kWordChars[static_cast<unsigned char>(c)];
+char KeyChar(char c) {
+  return kKeyChars[static_cast<unsigned char>(c)];
 }
 
 std::string_view SheetLineAt(const Definition& def, int index) {
@@ -85,47 +90,38 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
   return screens;
 }
 
-// Appends the KeyWords of count lines to out.
+// Appends the KeyWords of count lines to out. Each word takes at most
+// twice its length with its "-", so out is sized once and cut back.
 void AppendKeyWords(const std::string_view* lines, size_t count, std::string& out) {
   const size_t start = out.size();
+  size_t most = 0;
+  for (size_t l = 0; l < count; ++l) most += 2 * lines[l].size();
+  out.resize(start + most);
+  char* const first = out.data() + start;
+  char* to = first;
   bool continues = false;  // the last word ended its line in "-"
   for (size_t l = 0; l < count; ++l) {
-    const std::string_view line = lines[l];
+    const char* at = lines[l].data();
+    const char* const end = at + lines[l].size();
     bool first_in_line = true;
-    size_t i = 0;
-    while (i < line.size()) {
-      if (!IsWordChar(line[i])) {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < line.size() && IsWordChar(line[j])) ++j;
-      std::string_view word = line.substr(i, j - i);
-      const bool hyphenated = word.size() > 1 && word.back() == '-' &&
-                              IsAsciiLetter(word[word.size() - 2]) &&
-                              line.find_first_not_of(' ', j) == std::string_view::npos;
-      while (!word.empty() && word.front() == '-') word.remove_prefix(1);
-      while (!word.empty() && word.back() == '-') word.remove_suffix(1);
-      if (!word.empty()) {
-        // A word that continues the last one's line joins it.
-        const bool joins = continues && first_in_line && IsAsciiLetter(word[0]);
-        if (!joins && out.size() > start) out += '-';
-        const size_t at = out.size();
-        out += word;
-        for (size_t k = at; k < out.size(); ++k) {
-          if (out[k] >= 'A' && out[k] <= 'Z') out[k] = static_cast<char>(out[k] - 'A' + 'a');
-        }
-        first_in_line = false;
-        continues = hyphenated;
-      }
-      i = j;
+    for (;;) {
+      while (at != end && KeyChar(*at) == 0) ++at;
+      // A word's leading and trailing "-" are not part of it.
+      while (at != end && *at == '-') ++at;
+      if (at == end) break;
+      if (KeyChar(*at) == 0) continue;
+      // A word that continues the last one's line joins it.
+      const bool joins = continues && first_in_line && IsAsciiLetter(*at);
+      if (!joins && to != first) *to++ = '-';
+      for (char c; at != end && (c = KeyChar(*at)) != 0; ++at) *to++ = c;
+      while (to[-1] == '-') --to;
+      continues = at[-1] == '-' && IsAsciiLetter(at[-2]) &&
+                  std::all_of(at, end, [](char c) { return c == ' '; });
+      first_in_line = false;
     }
     if (first_in_line) continues = false;
   }
-}
-
-std::string_view ViewOf(const std::string& text, TextSpan span) {
-  return {text.data() + span.at, span.size};
+  out.resize(to - out.data());
 }
 
 // The end of text, from at on.
@@ -176,12 +172,31 @@ int InternSuffix(SettingsModel& model, int first_suffix, size_t at) {
   return static_cast<int>(model.suffixes.size()) - 1;
 }
 
+// A line's number, of two digits at least.
+void AppendLineNumber(std::string& out, int n) {
+  if (n >= 100) {
+    AppendDecimal(out, n);
+    return;
+  }
+  out += static_cast<char>('0' + n / 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+// No resolved kind: they are all 16-bit numbers.
+constexpr int kNoKind = std::numeric_limits<int>::min();
+
 // What AddScreen knows of each field of the screen at hand.
 struct FieldParts {
   int heading = 0;       // its suffix where the line does not repeat it
   int same_before = -1;  // the field before it under the same heading, or -1
-  TextSpan label;        // on the line at hand, in ScreenScratch::words
-  bool keyed = false;    // it has a key on the line at hand
+  int gap = 0;           // the gap before it, in column order
+  // On the line at hand: its label in ScreenScratch::words, whether it has
+  // a key, and its resolved kind with the kind's rule and role.
+  TextSpan label;
+  bool keyed = false;
+  int kind = kNoKind;
+  bool has_rule = false;
+  Role role = Role::kNone;
 };
 
 // The text between a field and the one before it in column order.
@@ -189,17 +204,52 @@ struct Gap {
   int field = 0;  // the field after it
   int first = 0;  // 1-based column
   int count = 0;
-  TextSpan words;  // of the template's text there
+  TextSpan words;   // of the template's text there
+  int worded = -1;  // the last gap up to this one whose words are not empty, or -1
 };
 
 // Kept from one screen to the next.
 struct ScreenScratch {
   std::vector<FieldParts> fields;
-  std::vector<Gap> gaps;  // in column order
+  std::vector<Gap> gaps;        // in column order
+  std::vector<int> last_under;  // per heading of the screen, the last field under it
   std::string line;
   std::string words;  // the labels the gaps give
   std::string title;  // the screen's title and "."
 };
+
+std::string_view LabelText(const ScreenScratch& scratch, TextSpan label) {
+  return {scratch.words.data() + label.at, label.size};
+}
+
+// Adds a run of fields with the key's beginning "TITLE.LABEL."; its index.
+int AddRun(SettingsModel& model, std::string_view title, std::string_view label) {
+  const size_t at = model.text.size();
+  model.text += title;
+  model.text += label;
+  model.text += '.';
+  model.runs.push_back({TailOf(model.text, at), static_cast<int>(model.fields.size())});
+  return static_cast<int>(model.runs.size()) - 1;
+}
+
+// The suffix of field f: its heading, numbered where the fields before it
+// on the line have the heading and label ("-2"). Neither part holds a ".",
+// so the parts compare as the whole would.
+int RepeatedSuffix(SettingsModel& model, int first_suffix, const ScreenScratch& scratch,
+                   const FieldParts* parts, int f) {
+  const std::string_view label = LabelText(scratch, parts[f].label);
+  int repeats = 0;
+  for (int g = parts[f].same_before; g >= 0; g = parts[g].same_before) {
+    if (parts[g].keyed && LabelText(scratch, parts[g].label) == label) ++repeats;
+  }
+  if (repeats == 0) return parts[f].heading;
+  std::string numbered(model.TextOf(model.suffixes[parts[f].heading]));
+  numbered += '-';
+  AppendDecimal(numbered, repeats + 1);
+  const size_t at = model.text.size();
+  model.text += numbered;
+  return InternSuffix(model, first_suffix, at);
+}
 
 constexpr uint32_t kNoLabel = std::numeric_limits<uint32_t>::max();
 
@@ -214,6 +264,8 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
 
   std::vector<FieldParts>& parts = scratch.fields;
   parts.assign(fields, {});
+  std::vector<int>& last_under = scratch.last_under;
+  last_under.clear();
   for (int f = 0; f < fields; ++f) {
     const size_t at = model.text.size();
     if (AddHeading(model, def, screen, screen.fields[f]).size == 0) {
@@ -222,9 +274,10 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     }
     parts[f].heading = InternSuffix(model, first_suffix, at);
     // Only the fields before it under the same heading can repeat its name.
-    for (int g = f - 1; g >= 0 && parts[f].same_before < 0; --g) {
-      if (parts[g].heading == parts[f].heading) parts[f].same_before = g;
-    }
+    const size_t heading = parts[f].heading - first_suffix;
+    if (heading == last_under.size()) last_under.push_back(-1);
+    parts[f].same_before = last_under[heading];
+    last_under[heading] = f;
   }
 
   // The gaps between the fields, in column order, are the same on every
@@ -241,13 +294,16 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     const int cb = screen.fields[b.field].column;
     return ca < cb || (ca == cb && a.field < b.field);
   });
-  for (int k = 0, end = 0; k < fields; ++k) {
+  for (int k = 0, end = 0, worded = -1; k < fields; ++k) {
     const ScreenField& field = screen.fields[gaps[k].field];
     Gap& gap = gaps[k];
     gap.first = end + 1;
     gap.count = field.column - end - 1;
     const std::string_view text = Columns(body, gap.first, gap.count);
     gap.words = AddKeyWords(words, &text, 1);
+    if (gap.words.size != 0) worded = k;
+    gap.worded = worded;
+    parts[gap.field].gap = k;
     end = std::max(end, field.column + field.width - 1);
   }
   const size_t template_words = words.size();
@@ -266,73 +322,73 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     std::copy_n(record_label.begin(), under, line.begin());
 
     // The label of each field: the words between it and the field before,
-    // or the line's number.
+    // or the line's number. The gaps the label reaches, a first stretch of
+    // them as gaps begin in column order, are read again on this line.
     words.resize(template_words);
-    if (r + 1 < 10) words += '0';
-    AppendDecimal(words, r + 1);
+    AppendLineNumber(words, r + 1);
     TextSpan label = TailOf(words, template_words);
-    for (const Gap& gap : gaps) {
-      TextSpan found = gap.words;
-      if (gap.count > 0 && static_cast<size_t>(gap.first) <= under) {
+    int reached = 0;
+    for (; reached < fields && static_cast<size_t>(gaps[reached].first) <= under; ++reached) {
+      const Gap& gap = gaps[reached];
+      if (gap.count > 0) {
         const std::string_view text = Columns(line, gap.first, gap.count);
-        found = AddKeyWords(words, &text, 1);
+        const TextSpan found = AddKeyWords(words, &text, 1);
+        if (found.size != 0) label = found;
       }
-      if (found.size != 0) label = found;
       parts[gap.field].label = label;
+    }
+    // Past them a field takes the template's words, or the last ones read.
+    const TextSpan reached_label = label;
+
+    // The fields with a key on this line: the others are blocked, or an
+    // empty grid cell, or of a kind without a rule.
+    FieldParts* const part_at = parts.data();
+    for (int f = 0; f < fields; ++f) {
+      FieldParts& part = part_at[f];
+      const ResolvedField resolved =
+          ResolveField(def.field_table, code, screen.fields[f].field_kind, r);
+      // A kind is looked up where it differs from the line before's.
+      if (resolved.kind != part.kind) {
+        const FieldKind& kind = KindOf(resolved.kind);
+        part.kind = resolved.kind;
+        part.has_rule = kind.rule != Rule::kNone;
+        part.role = kind.role;
+      }
+      part.keyed = !resolved.blocked && part.has_rule;
     }
 
     const size_t first = model.fields.size();
+    const Gap* const gap_at = gaps.data();
+    int run = static_cast<int>(model.runs.size()) - 1;
     // A label is kept once per run of fields on a line that share it.
     uint32_t last_label = kNoLabel;
     for (int f = 0; f < fields; ++f) {
-      const ResolvedField resolved =
-          ResolveField(def.field_table, code, screen.fields[f].field_kind, r);
-      const FieldKind& kind = KindOf(resolved.kind);
-      parts[f].keyed = false;
-      if (resolved.blocked || kind.rule == Rule::kNone) continue;
-      // "label.heading", numbered where the line repeats it ("-2"). Neither
-      // part holds a ".", so the parts compare as the whole would.
-      const std::string_view label_text = ViewOf(words, parts[f].label);
-      int repeats = 0;
-      for (int g = parts[f].same_before; g >= 0; g = parts[g].same_before) {
-        if (parts[g].keyed && ViewOf(words, parts[g].label) == label_text) ++repeats;
+      FieldParts& part = part_at[f];
+      if (!part.keyed) continue;
+      if (part.gap >= reached) {
+        const int worded = gap_at[part.gap].worded;
+        part.label = worded >= reached ? gap_at[worded].words : reached_label;
       }
-      parts[f].keyed = true;
-      if (parts[f].label.at != last_label) {
-        last_label = parts[f].label.at;
-        const size_t at = model.text.size();
-        model.text += scratch.title;
-        model.text += label_text;
-        model.text += '.';
-        model.runs.push_back({TailOf(model.text, at), static_cast<int>(model.fields.size())});
+      if (part.label.at != last_label) {
+        last_label = part.label.at;
+        run = AddRun(model, scratch.title, LabelText(scratch, part.label));
       }
-      SettingField& s = model.fields.emplace_back();
-      s.code = static_cast<int16_t>(code);
-      s.record = static_cast<int16_t>(r);
-      s.field = static_cast<int16_t>(f);
-      s.role = kind.role;
-      s.reserve_only = reserve_only;
-      s.run = static_cast<int>(model.runs.size()) - 1;
-      s.suffix = parts[f].heading;
-      if (repeats > 0) {
-        std::string numbered(model.TextOf(model.suffixes[parts[f].heading]));
-        numbered += '-';
-        AppendDecimal(numbered, repeats + 1);
-        const size_t at = model.text.size();
-        model.text += numbered;
-        s.suffix = InternSuffix(model, first_suffix, at);
-      }
+      const int suffix = part.same_before < 0
+                             ? part.heading
+                             : RepeatedSuffix(model, first_suffix, scratch, part_at, f);
+      model.fields.emplace_back(-1, run, suffix, static_cast<int16_t>(code),
+                                static_cast<int16_t>(r), static_cast<int16_t>(f), part.role,
+                                reserve_only);
     }
     // A transmit value's link mark stands for the receive value of its record.
-    for (size_t i = first; i < model.fields.size(); ++i) {
-      const Role linked = LinkedRole(model.fields[i].role);
+    SettingField* const begin = model.fields.data() + first;
+    SettingField* const end = model.fields.data() + model.fields.size();
+    for (SettingField* s = begin; s != end; ++s) {
+      const Role linked = LinkedRole(s->role);
       if (linked == Role::kNone) continue;
-      for (size_t j = first; j < model.fields.size(); ++j) {
-        if (model.fields[j].role == linked) {
-          model.fields[i].partner = static_cast<int>(j);
-          break;
-        }
-      }
+      const SettingField* partner =
+          std::find_if(begin, end, [linked](const SettingField& p) { return p.role == linked; });
+      if (partner != end) s->partner = static_cast<int>(partner - model.fields.data());
     }
   }
 }

@@ -27,15 +27,43 @@ ResolvedField ResolvedOf(const Definition& def, const SettingField& f) {
 // One flag per image byte.
 using ByteFlags = std::array<bool, kImageSize>;
 
+// The stretch [first, end) of a run's bytes inside the image.
+struct InImage {
+  explicit InImage(const BitRun& run)
+      : first(std::min(std::max(run.address, 0), kImageSize)),
+        end(std::min(std::max(run.address + run.bytes, first), kImageSize)) {}
+  int first;
+  int end;
+};
+
 // Marks the bytes the field reaches; bits is scratch.
-void MarkReach(const Definition& def, const SettingField& f, ByteFlags& reached,
-               std::vector<std::pair<int, int>>& bits) {
+void MarkReach(const Definition& def, const SettingField& f, ByteFlags& reached, BitList& bits) {
   bits.clear();
   AppendCoveredBits(ResolvedOf(def, f), f.record, bits);
-  for (const auto& [a, bit] : bits) {
-    if (a >= 0 && a < kImageSize) reached[a] = true;
+  for (const BitRun& run : bits) {
+    const InImage in(run);
+    std::fill(reached.begin() + in.first, reached.begin() + in.end, true);
   }
 }
+
+// The bytes in which two images differ, counted up to each address, so
+// that a stretch is tested at once.
+class DifferingBytes {
+ public:
+  DifferingBytes(const CloneImage& a, const CloneImage& b) {
+    for (int at = 0; at < kImageSize; ++at) {
+      before_[at + 1] = static_cast<int16_t>(before_[at] + (a.bytes[at] != b.bytes[at] ? 1 : 0));
+    }
+  }
+  bool At(int address) const { return before_[address + 1] != before_[address]; }
+  bool In(const BitRun& run) const {
+    const InImage in(run);
+    return before_[in.end] != before_[in.first];
+  }
+
+ private:
+  std::array<int16_t, kImageSize + 1> before_{};
+};
 
 bool IsUpper(char c) {
   return static_cast<unsigned char>(c - 'A') < 26;
@@ -206,8 +234,9 @@ class FieldLines {
   };
 
   // Refuses the line with the key of model.fields[index] (-1: none).
-  void Refuse(int number, std::string_view key, int index, std::string_view value,
-              std::vector<Refusal>& refused) const {
+  [[gnu::cold, gnu::noinline]] void Refuse(int number, std::string_view key, int index,
+                                           std::string_view value,
+                                           std::vector<Refusal>& refused) const {
     std::string why =
         index >= 0 && by_field_[index] >= 0
             ? "the key is set on line " + std::to_string(lines_[by_field_[index]].line) + " already"
@@ -229,8 +258,8 @@ class FieldLines {
 template <typename Take>
 void ReadLines(std::string_view text, std::vector<Refusal>& refused, Take take) {
   int number = 0;
-  std::string_view rest = StripBom(text);
-  for (std::string_view raw; NextLine(rest, raw);) {
+  LineReader lines(StripBom(text));
+  for (std::string_view raw; lines.Next(raw);) {
     ++number;
     const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line[0] == '#') continue;
@@ -434,28 +463,32 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
                          const CloneImage& a, const CloneImage& b) {
   Comparison c;
   if (a.bytes == b.bytes) return c;
-  ByteFlags differs;
-  for (int at = 0; at < kImageSize; ++at) differs[at] = a.bytes[at] != b.bytes[at];
+  const DifferingBytes differs(a, b);
   // A field shows what the bits its shown text depends on hold: one whose
   // bits agree shows the same in both, and a linked transmit side also
   // reads its receive side's bits.
-  std::vector<std::pair<int, int>> bits;
-  const auto touched = [&](const SettingField& f) {
-    bits.clear();
-    AppendShownBits(ResolvedOf(def, f), f.record, bits);
-    return std::any_of(bits.begin(), bits.end(), [&](const std::pair<int, int>& bit) {
-      return bit.first >= 0 && bit.first < kImageSize && differs[bit.first];
-    });
+  BitList bits;
+  std::vector<int8_t> touched(model.fields.size(), -1);  // per field, -1 until tested
+  const auto is_touched = [&](int index) {
+    if (touched[index] < 0) {
+      const SettingField& f = model.fields[index];
+      bits.clear();
+      AppendShownBits(ResolvedOf(def, f), f.record, bits);
+      touched[index] =
+          std::any_of(bits.begin(), bits.end(), [&](const BitRun& run) { return differs.In(run); });
+    }
+    return touched[index] == 1;
   };
-  const auto may_differ = [&](const SettingField& f) {
+  const auto may_differ = [&](int index) {
+    const SettingField& f = model.fields[index];
     if (LinkedRole(f.role) != Role::kNone && f.partner < 0) return true;
-    return touched(f) || (f.partner >= 0 && touched(model.fields[f.partner]));
+    return is_touched(index) || (f.partner >= 0 && is_touched(f.partner));
   };
   ByteFlags explained{};  // reached by a field listed
   std::vector<char> listed(model.fields.size(), false);
   for (size_t i = 0; i < model.fields.size(); ++i) {
-    if (!Offered(model.fields[i], reserve_mode) || !may_differ(model.fields[i])) continue;
     const int index = static_cast<int>(i);
+    if (!Offered(model.fields[i], reserve_mode) || !may_differ(index)) continue;
     std::string shown_a = FieldValue(model, def, a, index);
     std::string shown_b = FieldValue(model, def, b, index);
     if (shown_a == shown_b) continue;
@@ -473,7 +506,7 @@ Comparison CompareImages(const SettingsModel& model, const Definition& def, bool
     }
   }
   for (int at = 0; at < kImageSize; ++at) {
-    if (!explained[at] && differs[at]) ++c.unshown_bytes;
+    if (!explained[at] && differs.At(at)) ++c.unshown_bytes;
   }
   return c;
 }
