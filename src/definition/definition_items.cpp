@@ -1,6 +1,7 @@
 #include "definition/definition_items.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "definition/definition.h"
 
@@ -187,14 +188,13 @@ int16_t ReadIndex(ItemReader& r, const ItemName& what, int lo, int hi) {
 std::string_view ReadString(ItemReader& r, const ItemName& what) {
   StartItem(r, what);
   std::string_view value;
-  if (r.text[r.pos] == '"') {
-    size_t close = r.text.find('"', r.pos + 1);
-    if (close == std::string_view::npos) {
-      Fault(r, r.pos, "expected a closing double quote for ", what);
-    }
-    value = r.text.substr(r.pos + 1, close - r.pos - 1);
+  if (const char* open = r.text.data() + r.pos; *open == '"') {
+    const size_t rest = r.text.size() - r.pos - 1;
+    const auto* close = static_cast<const char*>(std::memchr(open + 1, '"', rest));
+    if (close == nullptr) Fault(r, r.pos, "expected a closing double quote for ", what);
+    value = std::string_view(open + 1, close);
     CheckNoNul(r, r.pos + 1, value, what);
-    r.pos = close + 1;
+    r.pos = static_cast<size_t>(close + 1 - r.text.data());
   } else {
     size_t start = r.pos;
     while (!AtItemEnd(r, false)) ++r.pos;
@@ -207,9 +207,9 @@ std::string_view ReadString(ItemReader& r, const ItemName& what) {
 }
 
 std::string ReadFixed(ItemReader& r, int width, const ItemName& what) {
-  const size_t w = static_cast<size_t>(width);
-  std::string fixed(ReadString(r, what).substr(0, w));
-  if (fixed.size() < w) fixed.append(w - fixed.size(), ' ');
+  const std::string_view value = ReadString(r, what);
+  std::string fixed(static_cast<size_t>(width), ' ');
+  value.substr(0, fixed.size()).copy(fixed.data(), fixed.size());
   return fixed;
 }
 
