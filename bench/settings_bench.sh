@@ -16,10 +16,16 @@ runs=${RUNS:-200}
 limit=${LIMIT:-1.3}
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target lmrconfig -j8 >/dev/null
-prog=$build/lmrconfig
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The program runs as installed: a copy, with its data files beside it. A
+# file the linker has just written sits in the page cache in small pieces,
+# which makes each start of it slower than that of the installed copy a
+# user runs, and the longer commands more so than the floor.
+mkdir "$work/bin"
+cp "$build/lmrconfig" "$build/lmrconfig.OVL" "$build/lmrconfig.INI" "$work/bin/"
+prog=$work/bin/lmrconfig
 c++ -std=c++20 -O2 -o "$work/spawn_timer" "$src/bench/startup/spawn_timer.cpp"
 cd "$work"
 a=$src/examples/fleet-dispatch.cln

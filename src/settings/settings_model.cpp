@@ -190,6 +190,10 @@ struct FieldParts {
   int heading = 0;       // its suffix where the line does not repeat it
   int same_before = -1;  // the field before it under the same heading, or -1
   int gap = 0;           // the gap before it, in column order
+  // Past the gaps a line's label reaches, the label the template gives:
+  // the words of gap worded, or -1 when no gap up to its own has words.
+  int worded = -1;
+  TextSpan template_label;
   // On the line at hand: its label in ScreenScratch::words, whether it has
   // a key, and its resolved kind with the kind's rule and role.
   TextSpan label;
@@ -204,8 +208,7 @@ struct Gap {
   int field = 0;  // the field after it
   int first = 0;  // 1-based column
   int count = 0;
-  TextSpan words;   // of the template's text there
-  int worded = -1;  // the last gap up to this one whose words are not empty, or -1
+  TextSpan words;  // of the template's text there
 };
 
 // Kept from one screen to the next.
@@ -289,11 +292,16 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
   std::vector<Gap>& gaps = scratch.gaps;
   gaps.resize(fields);
   for (int f = 0; f < fields; ++f) gaps[f].field = f;
-  std::sort(gaps.begin(), gaps.end(), [&](const Gap& a, const Gap& b) {
+  const auto by_column = [&](const Gap& a, const Gap& b) {
     const int ca = screen.fields[a.field].column;
     const int cb = screen.fields[b.field].column;
     return ca < cb || (ca == cb && a.field < b.field);
-  });
+  };
+  // Fields mostly come in column order already.
+  if (!std::is_sorted(gaps.begin(), gaps.end(), by_column)) {
+    std::sort(gaps.begin(), gaps.end(), by_column);
+  }
+  TextSpan template_label;
   for (int k = 0, end = 0, worded = -1; k < fields; ++k) {
     const ScreenField& field = screen.fields[gaps[k].field];
     Gap& gap = gaps[k];
@@ -301,9 +309,14 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     gap.count = field.column - end - 1;
     const std::string_view text = Columns(body, gap.first, gap.count);
     gap.words = AddKeyWords(words, &text, 1);
-    if (gap.words.size != 0) worded = k;
-    gap.worded = worded;
-    parts[gap.field].gap = k;
+    if (gap.words.size != 0) {
+      worded = k;
+      template_label = gap.words;
+    }
+    FieldParts& part = parts[gap.field];
+    part.gap = k;
+    part.worded = worded;
+    part.template_label = template_label;
     end = std::max(end, field.column + field.width - 1);
   }
   const size_t template_words = words.size();
@@ -358,17 +371,14 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     }
 
     const size_t first = model.fields.size();
-    const Gap* const gap_at = gaps.data();
     int run = static_cast<int>(model.runs.size()) - 1;
     // A label is kept once per run of fields on a line that share it.
     uint32_t last_label = kNoLabel;
     for (int f = 0; f < fields; ++f) {
       FieldParts& part = part_at[f];
       if (!part.keyed) continue;
-      if (part.gap >= reached) {
-        const int worded = gap_at[part.gap].worded;
-        part.label = worded >= reached ? gap_at[worded].words : reached_label;
-      }
+      if (part.gap >= reached)
+        part.label = part.worded >= reached ? part.template_label : reached_label;
       if (part.label.at != last_label) {
         last_label = part.label.at;
         run = AddRun(model, scratch.title, LabelText(scratch, part.label));
@@ -473,38 +483,6 @@ int SuffixIndex(const SettingsModel& model, size_t first, size_t end, std::strin
   return -1;
 }
 
-template <typename Word>
-Word WordAt(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Whether the size bytes at a and b agree. Key parts are short: two words
-// that may overlap cover up to 16 bytes without a call.
-inline bool SameBytes(const char* a, const char* b, size_t size) {
-  if (size >= 8) {
-    for (; size > 16; size -= 8, a += 8, b += 8) {
-      if (WordAt<uint64_t>(a) != WordAt<uint64_t>(b)) return false;
-    }
-    return WordAt<uint64_t>(a) == WordAt<uint64_t>(b) &&
-           WordAt<uint64_t>(a + size - 8) == WordAt<uint64_t>(b + size - 8);
-  }
-  if (size >= 4) {
-    return WordAt<uint32_t>(a) == WordAt<uint32_t>(b) &&
-           WordAt<uint32_t>(a + size - 4) == WordAt<uint32_t>(b + size - 4);
-  }
-  for (size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// Whether text begins with part.
-inline bool StartsWith(const char* text, std::string_view part) {
-  return SameBytes(text, part.data(), part.size());
-}
-
 }  // namespace
 
 int SettingsModel::Find(std::string_view key) const {
@@ -558,15 +536,6 @@ std::string SettingsModel::Key(int index) const {
   std::string key;
   AppendKey(index, key);
   return key;
-}
-
-bool SettingsModel::KeyIs(int index, std::string_view key) const {
-  if (!renamed.empty() && !renamed[index].empty()) return renamed[index] == key;
-  const SettingField& f = fields[index];
-  const std::string_view prefix = TextOf(runs[f.run].prefix);
-  const std::string_view suffix = TextOf(suffixes[f.suffix]);
-  return key.size() == prefix.size() + suffix.size() && StartsWith(key.data(), prefix) &&
-         StartsWith(key.data() + prefix.size(), suffix);
 }
 
 std::string KeyWords(const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,45 @@ struct SettingsModel {
   // The key of fields[index], and the same appended to out.
   std::string Key(int index) const;
   void AppendKey(int index, std::string& out) const;
-  // Whether key is the key of fields[index].
-  bool KeyIs(int index, std::string_view key) const;
+  // Whether key is the key of fields[index]; inline, as the import asks it
+  // of each line it reads.
+  bool KeyIs(int index, std::string_view key) const {
+    if (!renamed.empty() && !renamed[index].empty()) return renamed[index] == key;
+    const SettingField& f = fields[index];
+    const std::string_view prefix = TextOf(runs[f.run].prefix);
+    const std::string_view suffix = TextOf(suffixes[f.suffix]);
+    return key.size() == prefix.size() + suffix.size() &&
+           SameBytes(key.data(), prefix.data(), prefix.size()) &&
+           SameBytes(key.data() + prefix.size(), suffix.data(), suffix.size());
+  }
+
+ private:
+  template <typename Word>
+  static Word WordAt(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+
+  // Whether the size bytes at a and b agree. Key parts are short: two words
+  // that may overlap cover up to 16 bytes without a call.
+  static bool SameBytes(const char* a, const char* b, size_t size) {
+    if (size >= 8) {
+      for (; size > 16; size -= 8, a += 8, b += 8) {
+        if (WordAt<uint64_t>(a) != WordAt<uint64_t>(b)) return false;
+      }
+      return WordAt<uint64_t>(a) == WordAt<uint64_t>(b) &&
+             WordAt<uint64_t>(a + size - 8) == WordAt<uint64_t>(b + size - 8);
+    }
+    if (size >= 4) {
+      return WordAt<uint32_t>(a) == WordAt<uint32_t>(b) &&
+             WordAt<uint32_t>(a + size - 4) == WordAt<uint32_t>(b + size - 4);
+    }
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 };
 
 // def is the definition as read, before ApplyAdjustments: the screens the

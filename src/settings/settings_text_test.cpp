@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -320,11 +321,28 @@ TEST(SettingsText, CompareListsEveryFieldThatShowsTwoValues) {
         expected.push_back(model.Key(index));
       }
     }
+    const Comparison c = CompareImages(model, def, reserve, a, b);
     std::vector<std::string> listed;
-    for (const FieldDifference& d : CompareImages(model, def, reserve, a, b).fields) {
-      listed.push_back(d.key);
-    }
+    for (const FieldDifference& d : c.fields) listed.push_back(d.key);
     EXPECT_EQ(listed, expected) << "pair " << round;
+    // A differing byte is told apart unless a listed field, or a transmit
+    // side that follows one, reaches it.
+    std::vector<bool> explained(kImageSize, false);
+    for (size_t i = 0; i < model.fields.size(); ++i) {
+      const SettingField& f = model.fields[i];
+      const auto is_listed = [&](int index) {
+        return std::find(listed.begin(), listed.end(), model.Key(index)) != listed.end();
+      };
+      if (!is_listed(static_cast<int>(i)) && !(f.partner >= 0 && is_listed(f.partner))) continue;
+      const ScreenField& field = def.screens[ScreenOf(f.code)].fields[f.field];
+      for (int at : CoveredAddresses(
+               ResolveField(def.field_table, f.code, field.field_kind, f.record), f.record)) {
+        explained[at] = true;
+      }
+    }
+    int unshown = 0;
+    for (int at = 0; at < kImageSize; ++at) unshown += a.bytes[at] != b.bytes[at] && !explained[at];
+    EXPECT_EQ(c.unshown_bytes, unshown) << "pair " << round;
   }
 }
 
