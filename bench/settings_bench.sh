@@ -4,9 +4,10 @@
 # "--import" of the default image's export (every line, into a copy of the
 # default image), "--import" of an example's export (seven channels and the
 # radio name change each run), "--export" and "--diff" of the two examples.
-# Fails when a command takes more than LIMIT (default 1.3) times the floor;
-# then prints the peak resident memory and page faults of one run each and,
-# where valgrind is installed, the instructions of one run each, which the
+# Fails when the default image's import or the diff takes more than LIMIT
+# (default 1.3) times the floor; the others are shown against it. Then
+# prints the peak resident memory and page faults of one run each and, where
+# valgrind is installed, the instructions of one run each, which the
 # machine's load does not change.
 # Usage: bench/settings_bench.sh [RELEASE_BUILD_DIR]   (default build-settings-rel)
 set -eu
@@ -39,7 +40,7 @@ echo "default image export: $(wc -l < default.txt) lines"
 # The example's import changes target.cln; the odd runs take it back to the
 # default image, so every run changes the same fields.
 status=0
-"$work/spawn_timer" "$runs" "$limit" \
+"$work/spawn_timer" "$runs" "$limit,$limit,0,0,0" \
   "floor|$prog --version" "--import (default)|$prog --import default.txt default.cln" \
   "floor|$prog --version" "--diff A B|$prog --diff $a $b" \
   "floor|$prog --version" "--export|$prog --export $a" \

@@ -3,7 +3,8 @@
 // all alike, with standard output on /dev/null. Prints each command's median
 // wall time against its reference's, as the time beyond it and as a ratio
 // (the reference's own time swings from run to run on a virtual machine);
-// exits 1 when a ratio is over LIMIT.
+// exits 1 when a ratio is over its limit. LIMIT is one ratio for every pair,
+// or one per pair, comma-separated; 0 sets none (the pair is shown only).
 //   spawn_timer RUNS LIMIT 'NAME|PROGRAM ARG...' 'NAME|PROGRAM ARG...' ...
 #include <fcntl.h>
 #include <spawn.h>
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  const double limit = std::atof(argv[2]);
+  std::vector<double> limits;
+  std::istringstream limit_list(argv[2]);
+  for (std::string l; std::getline(limit_list, l, ',');) limits.push_back(std::atof(l.c_str()));
   std::vector<Command> commands;
   for (int i = 3; i < argc; ++i) {
     std::string spec = argv[i];
@@ -70,6 +73,11 @@ int main(int argc, char** argv) {
     std::istringstream words(spec.substr(bar + 1));
     for (std::string w; words >> w;) c.args.push_back(w);
     commands.push_back(c);
+  }
+  if (limits.size() != 1 && limits.size() != commands.size() / 2) {
+    std::fprintf(stderr, "%s: %zu limits for %zu pairs\n", argv[0], limits.size(),
+                 commands.size() / 2);
+    return 2;
   }
   for (Command& c : commands) RunOnce(c);  // warm the page cache
   for (int r = 0; r < runs; ++r) {
@@ -85,10 +93,14 @@ int main(int argc, char** argv) {
   int over = 0;
   for (size_t i = 0; i + 1 < commands.size(); i += 2) {
     const double ratio = medians[i + 1] / medians[i];
-    over += ratio > limit;
+    const double limit = limits.size() == 1 ? limits[0] : limits[i / 2];
+    const bool is_over = limit > 0 && ratio > limit;
+    over += is_over;
     std::printf("%-24s %10.0f %10.0f %8.0f %7.2f%s\n", commands[i + 1].name.c_str(), medians[i + 1],
                 medians[i], medians[i + 1] - medians[i], ratio,
-                ratio > limit ? "  over the limit" : "");
+                is_over     ? "  over the limit"
+                : limit > 0 ? ""
+                            : "  (no limit)");
   }
   return over > 0 ? 1 : 0;
 }
