@@ -215,13 +215,17 @@ class FieldLines {
   // lines, and an explicit value keeps its own.
   template <typename F>
   void ForEachInEntryOrder(F f) const {
-    for (const bool transmit : {false, true}) {
-      for (size_t i = 0; i < by_field_.size(); ++i) {
-        if (by_field_[i] >= 0 && (model_.fields[i].partner >= 0) == transmit &&
-            !f(static_cast<int>(i))) {
-          return;
-        }
+    std::vector<int> transmit;
+    for (size_t i = 0; i < by_field_.size(); ++i) {
+      if (by_field_[i] < 0) continue;
+      if (model_.fields[i].partner >= 0) {
+        transmit.push_back(static_cast<int>(i));
+      } else if (!f(static_cast<int>(i))) {
+        return;
       }
+    }
+    for (int i : transmit) {
+      if (!f(i)) return;
     }
   }
 
@@ -324,7 +328,9 @@ void ApplyLines(const SettingsModel& model, const Definition& def, const FieldLi
       }
       return;
     }
-    EntryResult r = EnterValue(model, def, work, index, value);
+    std::string before = shown.substr(at);
+    shown.resize(at);
+    EntryResult r = EnterValue(model, def, work, index, value, std::move(before));
     if (r.accepted) {
       changed = changed || r.changed;
       if (changed) {
