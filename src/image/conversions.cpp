@@ -33,6 +33,19 @@ constexpr auto kHexPairs = [] {
   return pairs;
 }();
 
+// Each byte as the first and as the second digit of a byte's two: the
+// digit's part of the byte, or kNotPlainDigit for anything else.
+constexpr uint16_t kNotPlainDigit = 0x100;
+constexpr auto DigitPlaced(int shift) {
+  std::array<uint16_t, 256> placed{};
+  for (int c = 0; c < 256; ++c) {
+    placed[c] = kHexValue[c] >= 0 ? static_cast<uint16_t>(kHexValue[c] << shift) : kNotPlainDigit;
+  }
+  return placed;
+}
+constexpr auto kFirstDigit = DigitPlaced(4);
+constexpr auto kSecondDigit = DigitPlaced(0);
+
 int HexDigitValue(char c) {
   return kHexValue[static_cast<unsigned char>(c)];
 }
@@ -151,10 +164,10 @@ size_t PlainHexToBytesInto(std::string_view text, uint8_t* out) {
   const char* hex = text.data();
   size_t n = 0;
   for (; n < count; ++n, hex += 2) {
-    const int hi = kHexValue[static_cast<unsigned char>(hex[0])];
-    const int lo = kHexValue[static_cast<unsigned char>(hex[1])];
-    if ((hi | lo) < 0) break;
-    out[n] = static_cast<uint8_t>(hi << 4 | lo);
+    const unsigned byte = kFirstDigit[static_cast<unsigned char>(hex[0])] |
+                          kSecondDigit[static_cast<unsigned char>(hex[1])];
+    if (byte >= kNotPlainDigit) break;
+    out[n] = static_cast<uint8_t>(byte);
   }
   return n;
 }

@@ -120,10 +120,17 @@ TEST(ConversionsTest, EveryByteAsDigits) {
     EXPECT_EQ(PlainHexToBytesInto(expected, &read), 1u) << b;
     EXPECT_EQ(read, b) << b;
     EXPECT_EQ(HexToBytes(expected), byte) << b;
+    EXPECT_EQ(HexToBytes(BytesToHex(byte)), byte) << b;
   }
   uint8_t bytes[3] = {};
   EXPECT_EQ(PlainHexToBytesInto("12A 34", bytes), 1u) << "stops at a blank";
   EXPECT_EQ(PlainHexToBytesInto("12345", bytes), 2u) << "an odd last digit is dropped";
+  for (std::string_view stray : {"G0", "0G",
+                                 "\xB0"
+                                 "0",
+                                 "0/", ":0", "@0", "0g"}) {
+    EXPECT_EQ(PlainHexToBytesInto(stray, bytes), 0u) << stray;
+  }
 }
 
 TEST(ConversionsTest, CharacterClasses) {

@@ -403,15 +403,22 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
   }
 }
 
-// The screen and the label of a key's beginning "TITLE.LABEL." (no part
-// holds a "."): FNV-1a, labels being a few characters, then mixed.
+// A key's beginning "TITLE.LABEL." and its screen: eight bytes at a time
+// (the last word overlaps the one before), then mixed so that every byte
+// moves the low bits the index keeps.
 size_t HashOf(int code, std::string_view prefix) {
-  uint64_t h = 0xCBF29CE484222325u ^ static_cast<uint64_t>(code);
-  // The label's characters, from the last one back.
-  for (size_t i = prefix.size(); i >= 2 && prefix[i - 2] != '.'; --i) {
-    h = (h ^ static_cast<unsigned char>(prefix[i - 2])) * 0x100000001B3u;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  uint64_t h = static_cast<uint64_t>(code);
+  const char* const at = prefix.data();
+  const size_t size = prefix.size();
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(at[i])) * kMultiplier;
+  } else {
+    for (size_t i = 0; i + 8 < size; i += 8) h = (h ^ WordAt<uint64_t>(at + i)) * kMultiplier;
+    h = (h ^ WordAt<uint64_t>(at + size - 8)) * kMultiplier;
   }
-  h *= 0x9E3779B97F4A7C15u;
+  h ^= h >> 32;
+  h *= kMultiplier;
   return static_cast<size_t>(h ^ (h >> 29));
 }
 

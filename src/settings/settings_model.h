@@ -52,6 +52,14 @@ struct SettingsScreen {
   int first_suffix = 0;
 };
 
+// The Word at at, which need not be aligned.
+template <typename Word>
+Word WordAt(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // A key is made from its field's parts when asked for, and a key given is
 // taken apart and looked up by its parts: the model holds each part once,
 // and no whole key but that of a renamed repeat.
@@ -87,13 +95,6 @@ struct SettingsModel {
   }
 
  private:
-  template <typename Word>
-  static Word WordAt(const char* at) {
-    Word word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-  }
-
   // Whether the size bytes at a and b agree. Key parts are short: two words
   // that may overlap cover up to 16 bytes without a call.
   static bool SameBytes(const char* a, const char* b, size_t size) {

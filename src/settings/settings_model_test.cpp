@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "image/conversions.h"
@@ -124,6 +125,28 @@ TEST(SettingsModel, KeysTheTextsRepeatAreNumberedInOrder) {
   EXPECT_EQ(model.Find("channels.same.name-25"), -1);
   EXPECT_EQ(model.Find("channels.01.name"), -1);
   EXPECT_GE(model.Find("calls.07.ring"), 0);
+}
+
+TEST(SettingsModel, KeysFollowTheColumnsWhateverOrderTheFieldsComeIn) {
+  // Every screen's fields given last first: each key names the same column.
+  Definition def = BundledDefinition();
+  for (Screen& screen : def.screens) std::reverse(screen.fields.begin(), screen.fields.end());
+  const SettingsModel& model = BundledModel();
+  const SettingsModel reversed = BuildSettingsModel(def);
+  ASSERT_EQ(reversed.fields.size(), model.fields.size());
+  for (size_t i = 0; i < model.fields.size(); ++i) {
+    const std::string key = model.Key(static_cast<int>(i));
+    const int j = reversed.Find(key);
+    ASSERT_GE(j, 0) << key;
+    const SettingField& a = model.fields[i];
+    const SettingField& b = reversed.fields[j];
+    const int count = static_cast<int>(def.screens[ScreenOf(a.code)].fields.size());
+    EXPECT_EQ(b.code, a.code) << key;
+    EXPECT_EQ(b.record, a.record) << key;
+    EXPECT_EQ(b.field, count - 1 - a.field) << key;
+    EXPECT_EQ(b.role, a.role) << key;
+    if (a.partner >= 0) EXPECT_EQ(reversed.Key(b.partner), model.Key(a.partner)) << key;
+  }
 }
 
 TEST(SettingsModel, ScreensTheMenuNamesAlikeGetTitlesOfTheirOwn) {
