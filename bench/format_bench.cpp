@@ -139,5 +139,29 @@ void BM_ParseDefinition(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDefinition)->Unit(benchmark::kMicrosecond);
 
+// Loading the bundled clone file, as every command that opens an image does.
+void BM_LoadCloneFile(benchmark::State& state) {
+  const Fixture fixture;
+  if (!fixture.bundled) return state.SkipWithError("no bundled definition");
+  for (auto _ : state) {
+    CloneImage image;
+    benchmark::DoNotOptimize(LoadCloneFile(image, LMR_SOURCE_DIR "/data/lmrconfig.INI",
+                                           fixture.def.model_code, fixture.def.model_version,
+                                           fixture.def.radio_type));
+  }
+}
+BENCHMARK(BM_LoadCloneFile)->Unit(benchmark::kMicrosecond);
+
+// The text a save writes, as every save and its check put together.
+void BM_CloneFileText(benchmark::State& state) {
+  const Fixture fixture;
+  const FileHeader header = FileHeaderFields(fixture.image, fixture.def.radio_type);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        CloneFileText(fixture.image, header.model, header.version, header.comment));
+  }
+}
+BENCHMARK(BM_CloneFileText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lmr

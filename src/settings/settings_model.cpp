@@ -91,14 +91,12 @@ std::vector<OfferedScreen> OfferedScreens(const Definition& def) {
 }
 
 // Appends the KeyWords of count lines to out. Each word takes at most
-// twice its length with its "-", so out is sized once and cut back.
+// twice its length with its "-", so out is sized once, at the first word,
+// and cut back.
 void AppendKeyWords(const std::string_view* lines, size_t count, std::string& out) {
   const size_t start = out.size();
-  size_t most = 0;
-  for (size_t l = 0; l < count; ++l) most += 2 * lines[l].size();
-  out.resize(start + most);
-  char* const first = out.data() + start;
-  char* to = first;
+  char* first = nullptr;
+  char* to = nullptr;
   bool continues = false;  // the last word ended its line in "-"
   for (size_t l = 0; l < count; ++l) {
     const char* at = lines[l].data();
@@ -110,6 +108,12 @@ void AppendKeyWords(const std::string_view* lines, size_t count, std::string& ou
       while (at != end && *at == '-') ++at;
       if (at == end) break;
       if (KeyChar(*at) == 0) continue;
+      if (first == nullptr) {
+        size_t most = 0;
+        for (size_t k = 0; k < count; ++k) most += 2 * lines[k].size();
+        out.resize(start + most);
+        first = to = out.data() + start;
+      }
       // A word that continues the last one's line joins it.
       const bool joins = continues && first_in_line && IsAsciiLetter(*at);
       if (!joins && to != first) *to++ = '-';
@@ -121,7 +125,7 @@ void AppendKeyWords(const std::string_view* lines, size_t count, std::string& ou
     }
     if (first_in_line) continues = false;
   }
-  out.resize(to - out.data());
+  if (first != nullptr) out.resize(to - out.data());
 }
 
 // The end of text, from at on.
@@ -386,9 +390,9 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
       const int suffix = part.same_before < 0
                              ? part.heading
                              : RepeatedSuffix(model, first_suffix, scratch, part_at, f);
-      model.fields.emplace_back(-1, run, suffix, static_cast<int16_t>(code),
-                                static_cast<int16_t>(r), static_cast<int16_t>(f), part.role,
-                                reserve_only);
+      model.fields.push_back(SettingField{-1, run, suffix, static_cast<int16_t>(code),
+                                          static_cast<int16_t>(r), static_cast<int16_t>(f),
+                                          part.role, reserve_only});
     }
     // A transmit value's link mark stands for the receive value of its record.
     SettingField* const begin = model.fields.data() + first;
