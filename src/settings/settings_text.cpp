@@ -273,7 +273,8 @@ void ReadLines(std::string_view text, std::vector<Refusal>& refused, Take take) 
       continue;
     }
     const std::string_view key = TrimBlanks(line.substr(0, equals));
-    std::string_view value = line.substr(equals + 1);
+    std::string_view value = line;
+    value.remove_prefix(equals + 1);
     if (!value.empty() && value[0] == ' ') value.remove_prefix(1);
     if (key.empty()) {
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
