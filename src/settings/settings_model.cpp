@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -381,8 +380,9 @@ void AddScreen(SettingsModel& model, const Definition& def, int code, TextSpan t
     for (int f = 0; f < fields; ++f) {
       FieldParts& part = part_at[f];
       if (!part.keyed) continue;
-      if (part.gap >= reached)
+      if (part.gap >= reached) {
         part.label = part.worded >= reached ? part.template_label : reached_label;
+      }
       if (part.label.at != last_label) {
         last_label = part.label.at;
         run = AddRun(model, scratch.title, LabelText(scratch, part.label));
