@@ -150,9 +150,10 @@ class LineText {
     added_ += part;
     return static_cast<uint32_t>(at);
   }
+  // The part of size characters at `at`, as At or Add gave it.
   std::string_view View(uint32_t at, size_t size) const {
-    if (at < text_.size()) return text_.substr(at, size);
-    return std::string_view(added_).substr(at - text_.size(), size);
+    if (at < text_.size()) return {text_.data() + at, size};
+    return {added_.data() + (at - text_.size()), size};
   }
 
  private:
