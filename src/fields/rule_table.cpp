@@ -18,7 +18,8 @@ constexpr RuleRow kNoRule{Rule::kNone, ShowsNothing, TakesNothing, CoversNothing
 
 constexpr int kRules = static_cast<int>(Rule::kBitRowFlags) + 1;
 
-std::array<const RuleRow*, kRules> Build() {
+// Out of line, so that RowOf's usual path is a look-up.
+[[gnu::noinline]] std::array<const RuleRow*, kRules> Build() {
   std::array<const RuleRow*, kRules> rows;
   rows.fill(&kNoRule);
   for (std::span<const RuleRow> group : {RadioRows(), NumberRows(), ListRows(), TextRows()}) {

@@ -15,11 +15,9 @@ std::string_view StripBom(std::string_view text);
 // text without the blanks around it: spaces and tabs, or the given set.
 inline std::string_view TrimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  size_t first = 0;
-  while (first < text.size() && blank(text[first])) ++first;
-  size_t end = text.size();
-  while (end > first && blank(text[end - 1])) --end;
-  return text.substr(first, end - first);
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 std::string_view TrimBlanks(std::string_view text, std::string_view blanks);
 

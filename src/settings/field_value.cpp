@@ -98,9 +98,7 @@ bool ShowsAlready(const SettingsModel& model, const Definition& def, const Clone
                   int index, std::string_view raw, std::string& shows) {
   const size_t at = shows.size();
   AppendFieldValue(model, def, image, index, shows);
-  if (std::string_view(shows).substr(at) == RightTrimmed(raw)) return true;
-  shows.resize(at);
-  return false;
+  return std::string_view(shows).substr(at) == RightTrimmed(raw);
 }
 
 std::string LinkedValue(const SettingsModel& model, const Definition& def, const CloneImage& image,
@@ -120,8 +118,12 @@ bool ShowsValue(const SettingsModel& model, const Definition& def, const CloneIm
 
 EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
                        int index, std::string_view raw) {
+  return EnterValue(model, def, image, index, raw, FieldValue(model, def, image, index));
+}
+
+EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
+                       int index, std::string_view raw, std::string before) {
   const std::string_view value = RightTrimmed(raw);
-  std::string before = FieldValue(model, def, image, index);
   if (before == value) return {true, false, "", std::move(before)};
   // A transmit side that follows gives the receive value in full as well.
   if (before == kLinkMark && LinkedValue(model, def, image, index) == value) {

@@ -20,7 +20,7 @@ std::string FieldValue(const SettingsModel& model, const Definition& def, const 
                        int index);
 
 // Whether FieldValue gives value (trailing blanks aside), so that entering
-// it changes nothing; the value it gives is then appended to shows.
+// it changes nothing; the value it gives is appended to shows either way.
 bool ShowsAlready(const SettingsModel& model, const Definition& def, const CloneImage& image,
                   int index, std::string_view value, std::string& shows);
 
@@ -51,6 +51,9 @@ struct EntryResult {
 // unchanged.
 EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
                        int index, std::string_view value);
+// The same for the value FieldValue gives before (made already).
+EntryResult EnterValue(const SettingsModel& model, const Definition& def, CloneImage& image,
+                       int index, std::string_view value, std::string before);
 
 // The value as export writes it: leading blanks dropped where entering the
 // shorter text gives the same bytes (right-aligned numbers), kept where

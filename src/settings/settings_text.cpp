@@ -150,9 +150,10 @@ class LineText {
     added_ += part;
     return static_cast<uint32_t>(at);
   }
+  // The part of size characters at `at`, as At or Add gave it.
   std::string_view View(uint32_t at, size_t size) const {
-    if (at < text_.size()) return text_.substr(at, size);
-    return std::string_view(added_).substr(at - text_.size(), size);
+    if (at < text_.size()) return {text_.data() + at, size};
+    return {added_.data() + (at - text_.size()), size};
   }
 
  private:
@@ -215,13 +216,17 @@ class FieldLines {
   // lines, and an explicit value keeps its own.
   template <typename F>
   void ForEachInEntryOrder(F f) const {
-    for (const bool transmit : {false, true}) {
-      for (size_t i = 0; i < by_field_.size(); ++i) {
-        if (by_field_[i] >= 0 && (model_.fields[i].partner >= 0) == transmit &&
-            !f(static_cast<int>(i))) {
-          return;
-        }
+    std::vector<int> transmit;
+    for (size_t i = 0; i < by_field_.size(); ++i) {
+      if (by_field_[i] < 0) continue;
+      if (model_.fields[i].partner >= 0) {
+        transmit.push_back(static_cast<int>(i));
+      } else if (!f(static_cast<int>(i))) {
+        return;
       }
+    }
+    for (int i : transmit) {
+      if (!f(i)) return;
     }
   }
 
@@ -269,7 +274,8 @@ void ReadLines(std::string_view text, std::vector<Refusal>& refused, Take take) 
       continue;
     }
     const std::string_view key = TrimBlanks(line.substr(0, equals));
-    std::string_view value = line.substr(equals + 1);
+    std::string_view value = line;
+    value.remove_prefix(equals + 1);
     if (!value.empty() && value[0] == ' ') value.remove_prefix(1);
     if (key.empty()) {
       refused.push_back({number, "", Utf8ToCp437Unescaped(value), "no key before \"=\""});
@@ -324,7 +330,9 @@ void ApplyLines(const SettingsModel& model, const Definition& def, const FieldLi
       }
       return;
     }
-    EntryResult r = EnterValue(model, def, work, index, value);
+    std::string before = shown.substr(at);
+    shown.resize(at);
+    EntryResult r = EnterValue(model, def, work, index, value, std::move(before));
     if (r.accepted) {
       changed = changed || r.changed;
       if (changed) {
