@@ -27,11 +27,6 @@ bool IsLinkMark(std::string_view text) {
   return Trim(text) == kLinkMark;
 }
 
-// The number a text of digits with at most one point and a sign stands for.
-double Megahertz(std::string_view text) {
-  return ReadNumber(text);
-}
-
 // ---- Frequencies -----------------------------------------------------------
 
 // The link mark, its last character in the given column, put to the field.
@@ -70,7 +65,7 @@ Verdict ParseFrequency(const FieldAt& at, std::string_view text) {
     return Refused(FrequencyRefused(text));
   }
   if (linked) TransmitFollowsFrequency(work, f.address);
-  const bool held = ToUpper(Trim(text)) != "INHIBIT" && Megahertz(text) > 799.995;
+  const bool held = ToUpper(Trim(text)) != "INHIBIT" && ReadNumber(text) > 799.995;
   return Stored(work, held ? "the highest is " + std::string(kTopFrequency) : "");
 }
 
@@ -183,7 +178,7 @@ Verdict ParseOffset(const FieldAt& at, std::string_view text) {
     return Refused(number ? "the offset is a multiple of 0.025 MHz"
                           : "megahertz with a sign, as -0.6");
   }
-  const double mhz = Megahertz(typed);
+  const double mhz = ReadNumber(typed);
   if (mhz > kTopOffsetMhz) return Stored(work, "the highest is 99.97500");
   if (mhz < -kTopOffsetMhz) return Stored(work, "the lowest is -99.97500");
   return Stored(work);
